@@ -1,0 +1,143 @@
+// The platform-independent parts of the file layer.
+#include "filejobs/FileSystem.h"
+
+#include <atomic>
+#include <utility>
+
+namespace {
+std::atomic<std::int64_t> writeLimit{-1};
+}  // namespace
+
+void SetWriteLimitForTesting(std::int64_t bytes) {
+    writeLimit.store(bytes < 0 ? -1 : bytes);
+}
+
+std::size_t ClampToWriteLimit(std::size_t size, bool* limited) {
+    *limited = false;
+    std::int64_t limit = writeLimit.load();
+    if (limit < 0) {
+        return size;
+    }
+    if (static_cast<std::int64_t>(size) > limit) {
+        size = static_cast<std::size_t>(limit);
+        *limited = true;
+    }
+    writeLimit.store(limit - static_cast<std::int64_t>(size));
+    return size;
+}
+
+CFile::CFile(CFile&& other) noexcept
+    : handle_(other.handle_), path_(std::move(other.path_)), cause_(other.cause_) {
+    other.handle_ = -1;
+}
+
+CFile& CFile::operator=(CFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        handle_ = other.handle_;
+        path_ = std::move(other.path_);
+        cause_ = other.cause_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+CFile::~CFile() {
+    Close();
+}
+
+bool CFile::IsOpen() const {
+    return handle_ != -1;
+}
+
+bool CFile::Fail(int cause) {
+    cause_ = cause;
+    return false;
+}
+
+std::int64_t CFile::ReadAt(std::int64_t offset, void* buffer, std::size_t size) {
+    if (!Seek(offset)) {
+        return -1;
+    }
+    std::size_t done = 0;
+    char* out = static_cast<char*>(buffer);
+    while (done < size) {
+        std::int64_t n = Read(out + done, size - done);
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+bool CFile::WriteAt(std::int64_t offset, const void* data, std::size_t size) {
+    return Seek(offset) && Write(data, size);
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, int* cause) {
+    int localCause = kFileCauseNone;
+    int& why = cause != nullptr ? *cause : localCause;
+    std::string temp = CreateTempFile(FolderOf(path), "QVL", &why);
+    if (temp.empty()) {
+        return false;
+    }
+    CFile file;
+    bool ok = file.Open(temp, CFile::Mode::CreateTruncate) && file.Write(data, size) &&
+              file.FlushToDisk();
+    if (!ok) {
+        why = file.Cause();
+    }
+    file.Close();
+    if (ok && !ReplaceFileAtomically(temp, path, &why)) {
+        ok = false;
+    }
+    if (!ok) {
+        RemoveFile(temp);
+    }
+    return ok;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& contents, int* cause) {
+    contents.clear();
+    CFile file;
+    if (!file.Open(path, CFile::Mode::Read)) {
+        if (cause != nullptr) {
+            *cause = file.Cause();
+        }
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        std::int64_t n = file.Read(buffer, sizeof buffer);
+        if (n < 0) {
+            if (cause != nullptr) {
+                *cause = file.Cause();
+            }
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        contents.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+std::string FolderOf(const std::string& path) {
+    std::size_t pos = path.find_last_of(kPathSeparator == '\\' ? "\\/" : "/");
+    return pos == std::string::npos ? std::string() : path.substr(0, pos);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) {
+        return name;
+    }
+    char last = folder.back();
+    if (last == kPathSeparator || last == '/') {
+        return folder + name;
+    }
+    return folder + kPathSeparator + name;
+}
