@@ -103,9 +103,11 @@ ReadOutcome ReadSecretFromTerminal(const std::string& prompt, std::string& secre
     echoOffFd = fd;
 
     ReadOutcome outcome = ReadOutcome::Ok;
-    if (!WriteAll(fd, prompt) || tcsetattr(fd, TCSAFLUSH, &echoOff) != 0) {
+    // Echo goes off before the prompt shows, so that nothing typed after it is ever echoed.
+    if (tcsetattr(fd, TCSAFLUSH, &echoOff) != 0 || !WriteAll(fd, prompt)) {
         error = std::strerror(errno);
         outcome = ReadOutcome::Failed;
+        tcsetattr(fd, TCSAFLUSH, &savedTerminal);
     } else {
         outcome = ReadLineFromDescriptor(fd, secret, error);
         tcsetattr(fd, TCSAFLUSH, &savedTerminal);

@@ -88,15 +88,16 @@ ReadOutcome ReadSecretFromTerminal(const std::string& prompt, std::string& secre
     savedMode = mode;
     echoOffInput = input;
     SetConsoleCtrlHandler(RestoreEchoOnInterrupt, TRUE);
-    WriteConsoleText(output, prompt);
     DWORD echoOff = (mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT |
                     ENABLE_PROCESSED_INPUT;
     ReadOutcome outcome = ReadOutcome::Ok;
     std::wstring typed;
+    // Echo goes off before the prompt shows, so that nothing typed after it is ever echoed.
     if (!SetConsoleMode(input, echoOff)) {
         error = "the console's echo could not be turned off";
         outcome = ReadOutcome::Failed;
     } else {
+        WriteConsoleText(output, prompt);
         // Read wide characters and convert them to the ANSI code page, so that a password typed
         // here gives the same bytes as in the program's window (the console's own input code
         // page is usually the OEM one).
