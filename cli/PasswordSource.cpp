@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cipher/Wipe.h"
+#include "cli/CommandLine.h"
 
 const char kEncryptionPasswordMismatchMessage[] =
     "Password confirmation doesn't match 'Password for encryption'! Please try again.";
@@ -166,4 +167,39 @@ std::string PasswordProblem(const std::string& password, PasswordUse use) {
                           : "Please enter the password for decryption!";
     }
     return "";
+}
+
+CCommandPassword::~CCommandPassword() {
+    SecureWipe(password_);
+}
+
+int CCommandPassword::Begin(const CParsedArguments& parsed, int readNowFd) {
+    std::string error;
+    if (!SelectPasswordSource(parsed, stem_, source_, error)) {
+        return UsageError(command_, error);
+    }
+    if (source_.kind == PasswordSourceKind::Descriptor && readNowFd >= 0 &&
+        source_.fd == readNowFd) {
+        return Read();
+    }
+    return kExitOk;
+}
+
+const std::string& CCommandPassword::Get(int& status) {
+    status = read_ ? int(kExitOk) : Read();
+    return password_;
+}
+
+int CCommandPassword::Read() {
+    read_ = true;
+    std::string error;
+    PasswordOutcome outcome = ReadPassword(source_, prompt_, password_, error);
+    if (outcome == PasswordOutcome::NoTerminal) {
+        return UsageError(command_, NoTerminalMessage(stem_));
+    }
+    if (outcome != PasswordOutcome::Ok) {
+        ReportError(error);
+        return kExitFailure;
+    }
+    return kExitOk;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "cli/ArgumentParser.h"
 #include "cli/Console.h"
@@ -55,3 +56,31 @@ enum class PasswordUse { Encryption, Decryption };
 std::string PasswordProblem(const std::string& password, PasswordUse use);
 
 extern const char kEncryptionPasswordMismatchMessage[];
+
+// A command's password: the source its arguments name, read once, with the outcomes turned
+// into the command's exit statuses (a missing terminal is a usage error, 2; any other failure
+// is reported and gives 1). The working copy is wiped at the end.
+class CCommandPassword {
+public:
+    CCommandPassword(std::string command, std::string stem, CPasswordPrompt prompt)
+        : command_(std::move(command)), stem_(std::move(stem)), prompt_(std::move(prompt)) {}
+    ~CCommandPassword();
+    CCommandPassword(const CCommandPassword&) = delete;
+    CCommandPassword& operator=(const CCommandPassword&) = delete;
+
+    // Chooses the source; reads the password at once when it comes from descriptor readNowFd
+    // (the command's standard input, which the command reads after it; -1 for none).
+    int Begin(const CParsedArguments& parsed, int readNowFd = -1);
+    // The password, read now unless it already was; the exit status goes to status.
+    const std::string& Get(int& status);
+
+private:
+    int Read();
+
+    std::string command_;
+    std::string stem_;
+    CPasswordPrompt prompt_;
+    CPasswordSource source_;
+    std::string password_;
+    bool read_ = false;
+};

@@ -1,7 +1,6 @@
 // encrypt-text and decrypt-text: the encrypted-text format between standard input and output.
 #include <algorithm>
 #include <cstdio>
-#include <utility>
 
 #include "cipher/TextFormat.h"
 #include "cipher/Wipe.h"
@@ -19,55 +18,6 @@ const char kPasswordSources[] =
 
 const char kExitStatuses[] =
     "Exit status: 0 done, 1 failure, 2 usage error, 3 wrong password, 4 not encrypted.\n";
-
-// The password of a text command and where it comes from. It is read before the text only
-// when it comes from standard input itself (--password-fd 0: its first line); otherwise the
-// text is read and checked first, so that no password is asked for in vain.
-class CTextPassword {
-public:
-    CTextPassword(std::string command, CPasswordPrompt prompt)
-        : command_(std::move(command)), prompt_(std::move(prompt)) {}
-    ~CTextPassword() { SecureWipe(password_); }
-
-    // Chooses the source and reads the password now when it must come first.
-    int Begin(const CParsedArguments& parsed, const CCliContext& context) {
-        std::string error;
-        if (!SelectPasswordSource(parsed, kPasswordStem, source_, error)) {
-            return UsageError(command_, error);
-        }
-        if (source_.kind == PasswordSourceKind::Descriptor && source_.fd == fileno(context.input)) {
-            return Read();
-        }
-        return kExitOk;
-    }
-
-    // The password, read now unless it already was; exit status through status.
-    const std::string& Get(int& status) {
-        status = read_ ? int(kExitOk) : Read();
-        return password_;
-    }
-
-private:
-    int Read() {
-        read_ = true;
-        std::string error;
-        PasswordOutcome outcome = ReadPassword(source_, prompt_, password_, error);
-        if (outcome == PasswordOutcome::NoTerminal) {
-            return UsageError(command_, NoTerminalMessage(kPasswordStem));
-        }
-        if (outcome != PasswordOutcome::Ok) {
-            ReportError(error);
-            return kExitFailure;
-        }
-        return kExitOk;
-    }
-
-    std::string command_;
-    CPasswordPrompt prompt_;
-    CPasswordSource source_;
-    std::string password_;
-    bool read_ = false;
-};
 
 bool ParsePasses(const std::string& text, int& passes) {
     if (text.empty() || text.size() > 2 ||
@@ -103,10 +53,13 @@ int RunEncryptText(const std::vector<std::string>& args, CCliContext& context) {
                                          parsed.Value("--passes") + "'");
     }
 
-    CTextPassword password(
-        help.name,
+    CCommandPassword password(
+        help.name, kPasswordStem,
         {"Password for encryption: ", "Confirmation: ", kEncryptionPasswordMismatchMessage});
-    if ((status = password.Begin(parsed, context)) != kExitOk) {
+    // Read now only when it comes from standard input itself (--password-fd 0: its first
+    // line); otherwise the text is read and checked first, so that no password is asked for
+    // in vain.
+    if ((status = password.Begin(parsed, fileno(context.input))) != kExitOk) {
         return status;
     }
     std::string plain;
@@ -157,8 +110,8 @@ int RunDecryptText(const std::vector<std::string>& args, CCliContext& context) {
         return status;
     }
 
-    CTextPassword password(help.name, {"Password for decryption: ", "", ""});
-    if ((status = password.Begin(parsed, context)) != kExitOk) {
+    CCommandPassword password(help.name, kPasswordStem, {"Password for decryption: ", "", ""});
+    if ((status = password.Begin(parsed, fileno(context.input))) != kExitOk) {
         return status;
     }
     std::string text;
