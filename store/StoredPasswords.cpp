@@ -66,7 +66,6 @@ public:
     CRecordReader(const std::string& bytes, std::size_t start)
         : bytes_(bytes), pos_(std::min(start, bytes.size())) {}
 
-    bool Ok() const { return ok_; }
     bool AtEnd() const { return pos_ >= bytes_.size(); }
 
     bool Int(std::int32_t& value) {
