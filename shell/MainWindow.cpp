@@ -625,10 +625,12 @@ void CMainWindow::ToggleStoreLock() {
     } else {
         PressButton(ID_TOOLBAR_LOCK);
         if (settings.storeLocked == -1) {
-            LockStore(settings);
-            SetLockButtonLabel(kLabelUnlock);
-            PressButton(ID_TOOLBAR_TOOLS);
-            settingsPage.RefreshLockControls();
+            // A list that could not be written stays open (and in memory): no relabelling.
+            if (LockStore(settings)) {
+                SetLockButtonLabel(kLabelUnlock);
+                PressButton(ID_TOOLBAR_TOOLS);
+                settingsPage.RefreshLockControls();
+            }
         } else if (settings.storeLocked == 1) {
             settings.lockPromptTarget = 1;
             CCheckPassword prompt(nullptr);
