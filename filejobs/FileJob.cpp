@@ -71,8 +71,17 @@ std::int64_t RoundUpToBlock(std::int64_t bytes) {
     return (bytes + 31) / 32 * 32;
 }
 
-// An existing target must be writable and not in use, and the folder must take new files (the
-// result is made there); nothing is changed.
+// The result is made in the target's folder, which must therefore take new files.
+bool FolderTakesNewFiles(const std::string& target, int* cause) {
+    std::string probe = CreateTempFile(FolderForNewFiles(target), kTempPrefix, cause);
+    if (probe.empty()) {
+        return false;
+    }
+    RemoveFile(probe);
+    return true;
+}
+
+// An existing target must be writable and not in use; nothing is changed.
 bool TargetCanBeWritten(const std::string& target, int* cause) {
     if (PathExists(target)) {
         CFile probe;
@@ -81,12 +90,7 @@ bool TargetCanBeWritten(const std::string& target, int* cause) {
             return false;
         }
     }
-    std::string probe = CreateTempFile(FolderForNewFiles(target), kTempPrefix, cause);
-    if (probe.empty()) {
-        return false;
-    }
-    RemoveFile(probe);
-    return true;
+    return FolderTakesNewFiles(target, cause);
 }
 
 bool EnsureSourceOpen(CFileJob& job, CJobResult* failure) {
@@ -443,9 +447,15 @@ bool PrepareFileJob(const std::string& sourcePath, const std::string& targetPath
         if (!TargetCanBeWritten(targetPath, &cause)) {
             return fail(Outcome(JobOutcome::IoError, cause), OpenErrorText(targetPath, cause));
         }
-    } else if (!source.Open(sourcePath, CFile::Mode::ReadWrite, true)) {
-        return fail(Outcome(JobOutcome::IoError, source.Cause()),
-                    OpenErrorText(sourcePath, source.Cause()));
+    } else {
+        if (!source.Open(sourcePath, CFile::Mode::ReadWrite, true)) {
+            return fail(Outcome(JobOutcome::IoError, source.Cause()),
+                        OpenErrorText(sourcePath, source.Cause()));
+        }
+        int cause = kFileCauseNone;
+        if (!FolderTakesNewFiles(targetPath, &cause)) {
+            return fail(Outcome(JobOutcome::IoError, cause), OpenErrorText(targetPath, cause));
+        }
     }
     std::int64_t size = source.Size();
     if (size < 0) {

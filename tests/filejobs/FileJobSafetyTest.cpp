@@ -303,12 +303,19 @@ TEST_F(FileJobSafety, TargetFolderWithoutWritePermission) {
     WriteFileBytes(source, original);
     std::string folder = dir.File("locked");
     std::filesystem::create_directory(folder);
+    std::string inside = JoinPath(folder, "inside");
+    WriteFileBytes(inside, original);
     ::chmod(folder.c_str(), 0555);
-    CFile file;
-    CJobResult result;
-    EXPECT_FALSE(PrepareFileJob(source, JoinPath(folder, "t"), file, kMaxJobFileSize, &result));
-    EXPECT_EQ(result.cause, kFileCauseAccessDenied);
+    // A new target, and a writable file replaced in place: both need new files in the folder.
+    for (const auto& paths :
+         {std::make_pair(source, JoinPath(folder, "t")), std::make_pair(inside, inside)}) {
+        CFile file;
+        CJobResult result;
+        EXPECT_FALSE(PrepareFileJob(paths.first, paths.second, file, kMaxJobFileSize, &result));
+        EXPECT_EQ(result.cause, kFileCauseAccessDenied) << paths.second;
+    }
     ::chmod(folder.c_str(), 0755);
+    EXPECT_TRUE(SameBytes(ReadFileBytes(inside), original));
 }
 #endif
 
