@@ -4,18 +4,20 @@
 # run. Prints wall times, ratios against openssl and peak resident memory.
 #
 #   bench/filejobs.sh [SIZE_MIB] [FOLDER]     (defaults: 1024 MiB in /dev/shm)
+# The native tree is QV_BUILD_DIR (default build/native).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 size_mib=${1:-1024}
 folder=${2:-/dev/shm}
-build=build/native
+build=${QV_BUILD_DIR:-build/native}
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TEST_PREFIX=native. >/dev/null
 fi
-cmake --build "$build" -j2 --target qv_filejob_bench >/dev/null
-driver=$PWD/$build/bin/qv_filejob_bench
+cmake --build "$build" -j2 --target quillvault-cli >/dev/null
+cli=$(cd "$build" && pwd)/bin/quillvault-cli
+export QV_BENCH_PASSWORD=bench
 
 work=$(mktemp -d "$folder/qv-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -51,10 +53,11 @@ if command -v openssl >/dev/null; then
   run openssl openssl enc -aes-256-ctr -pbkdf2 -pass pass:bench -in "$src" -out "$work/openssl.bin"
   rm -f "$work/openssl.bin"
 fi
-run "encrypt-1" "$driver" encrypt "$src" "$work/enc1.qv" bench 1
-run "encrypt-10" "$driver" encrypt "$src" "$work/enc10.qv" bench 10
+password=(--password-env QV_BENCH_PASSWORD --quiet)
+run "encrypt-1" "$cli" encrypt-file "$src" -o "$work/enc1.qv" --passes 1 "${password[@]}"
+run "encrypt-10" "$cli" encrypt-file "$src" -o "$work/enc10.qv" --passes 10 "${password[@]}"
 rm -f "$work/enc10.qv"
-run "decrypt-1" "$driver" decrypt "$work/enc1.qv" "$work/dec1.bin" bench
+run "decrypt-1" "$cli" decrypt-file "$work/enc1.qv" -o "$work/dec1.bin" "${password[@]}"
 if ! cmp -s "$src" "$work/dec1.bin"; then
   echo "decrypted file differs from the source" >&2
   exit 1
@@ -73,4 +76,4 @@ for name in cp openssl encrypt-1 encrypt-10 decrypt-1; do
 done
 echo
 echo "goals: encrypt-1 <= 0.30 x openssl, encrypt-10 <= 0.60 x openssl, peak <= 64 MiB"
-echo "Rijndael rounds: $("$driver" --rounds), $(nproc) cores"
+echo "$(nproc) cores; Rijndael rounds as chosen at start-up (QUILLVAULT_RIJNDAEL narrows it)"

@@ -15,3 +15,7 @@ void AddGlobalOptions(CArgumentParser& parser);
 // TextCommands.cpp
 int RunEncryptText(const std::vector<std::string>& args, CCliContext& context);
 int RunDecryptText(const std::vector<std::string>& args, CCliContext& context);
+
+// FileCommands.cpp
+int RunEncryptFile(const std::vector<std::string>& args, CCliContext& context);
+int RunDecryptFile(const std::vector<std::string>& args, CCliContext& context);

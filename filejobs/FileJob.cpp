@@ -348,6 +348,7 @@ CJobResult Execute(CFileJob& job, CJobControl& control, bool decrypt) {
     if (!temp.file.Open(temp.path, CFile::Mode::CreateTruncate, true)) {
         return IoFailure(TempErrorText(temp.file.Cause()), temp.file.Cause());
     }
+    SetPermissionsLike(temp.path, job.targetPath);
     if (!header.empty() && !temp.file.WriteAtOffset(0, header.data(), header.size(), &cause)) {
         return IoFailure(CreateErrorText(job.targetPath, cause), cause);
     }

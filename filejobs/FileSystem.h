@@ -99,6 +99,11 @@ std::string CreateTempFile(const std::string& folder, const std::string& prefix,
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
                          int* cause = nullptr);
 
+// Gives a new file (a temporary file that is to replace `like`) the permissions `like` has, or
+// those of a newly created file when `like` does not exist. Windows gives new files the
+// folder's inherited permissions already; there it does nothing.
+void SetPermissionsLike(const std::string& file, const std::string& like);
+
 // Reads a whole file; false with the cause when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& contents, int* cause = nullptr);
 

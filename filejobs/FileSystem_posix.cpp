@@ -266,6 +266,21 @@ bool CFile::WriteAtOffset(std::int64_t offset, const void* data, std::size_t siz
     return true;
 }
 
+void SetPermissionsLike(const std::string& file, const std::string& like) {
+    struct stat info;
+    mode_t mode;
+    if (::stat(like.c_str(), &info) == 0) {
+        mode = info.st_mode & 07777;
+    } else {
+        // mkstemps makes 0600 files; a new file gets 0666 less the umask, which can only be
+        // read by setting it.
+        mode_t mask = ::umask(022);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::chmod(file.c_str(), mode);
+}
+
 bool PathExists(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;

@@ -252,6 +252,8 @@ bool CFile::WriteAtOffset(std::int64_t offset, const void* data, std::size_t siz
     return true;
 }
 
+void SetPermissionsLike(const std::string&, const std::string&) {}
+
 bool PathExists(const std::string& path) {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

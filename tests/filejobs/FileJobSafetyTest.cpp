@@ -358,3 +358,21 @@ TEST_F(FileJobSafety, SizeLimit) {
         RemoveFile(path);
     }
 }
+
+#if !defined(_WIN32)
+TEST_F(FileJobSafety, ResultKeepsThePermissionsOfTheFileItReplaces) {
+    WriteFileBytes(source, original);
+    ::chmod(source.c_str(), 0640);
+    ASSERT_EQ(EncryptFileForTest(source, source, "pw", 1, false).result.outcome, JobOutcome::Ok);
+    struct stat info;
+    ASSERT_EQ(::stat(source.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    // A new target gets what any new file gets, not the private mode of a temporary file.
+    mode_t mask = ::umask(022);
+    ::umask(mask);
+    ASSERT_EQ(EncryptFileForTest(source, source + ".qv", "pw", 1, false).result.outcome,
+              JobOutcome::Ok);
+    ASSERT_EQ(::stat((source + ".qv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+}
+#endif
