@@ -86,6 +86,25 @@ private:
     std::chrono::steady_clock::time_point shown_;
 };
 
+// Clears the progress line before a message of the job, so that the message starts a line.
+class CProgressReporter : public CReporter {
+public:
+    explicit CProgressReporter(CProgressLine& line) : line_(line) { previous_ = SetReporter(this); }
+    ~CProgressReporter() override { SetReporter(previous_); }
+
+    void ShowMessage(const std::string& caption, const std::string& groupTitle,
+                     const std::string& text, int iconId) override {
+        line_.Clear();
+        CReporter& target = previous_ != nullptr ? *previous_ : fallback_;
+        target.ShowMessage(caption, groupTitle, text, iconId);
+    }
+
+private:
+    CProgressLine& line_;
+    CReporter* previous_ = nullptr;
+    CCliReporter fallback_;
+};
+
 struct CFileCommand {
     bool decrypt = false;
     CCommandHelp help;
@@ -188,8 +207,10 @@ int RunFileCommand(const CFileCommand& command, const std::vector<std::string>& 
 
     CJobControl control;
     CProgressLine progress;
+    std::optional<CProgressReporter> reporter;
     if (!parsed.Has("--quiet") && StandardErrorIsTerminal()) {
         control.SetObserver([&progress](const CJobProgress& p) { progress.Update(p); });
+        reporter.emplace(progress);
     }
     CJobResult result;
     {
@@ -197,6 +218,7 @@ int RunFileCommand(const CFileCommand& command, const std::vector<std::string>& 
         result = command.decrypt ? RunDecryptionJob(job, control) : RunEncryptionJob(job, control);
     }
     progress.Clear();
+    reporter.reset();
     switch (result.outcome) {
         case JobOutcome::Ok:
             return kExitOk;
