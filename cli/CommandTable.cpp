@@ -5,6 +5,8 @@ const std::vector<CCommand>& CommandTable() {
     static const std::vector<CCommand> table = {
         {"encrypt-text", "encrypt the text on standard input", RunEncryptText},
         {"decrypt-text", "decrypt the encrypted text on standard input", RunDecryptText},
+        {"encrypt-file", "encrypt a file, in place or into another", RunEncryptFile},
+        {"decrypt-file", "decrypt a file, in place or into another", RunDecryptFile},
         {"settings show", "show the fields of settings.dat", RunSettingsShow},
         {"passwords list", "list the stored passwords", RunPasswordsList},
         {"passwords add", "add a stored password", RunPasswordsAdd},

@@ -25,3 +25,6 @@ int RunPasswordsDelete(const std::vector<std::string>& args, CCliContext& contex
 int RunPasswordsExport(const std::vector<std::string>& args, CCliContext& context);
 int RunPasswordsImport(const std::vector<std::string>& args, CCliContext& context);
 int RunGenerate(const std::vector<std::string>& args, CCliContext& context);
+// FileCommands.cpp
+int RunEncryptFile(const std::vector<std::string>& args, CCliContext& context);
+int RunDecryptFile(const std::vector<std::string>& args, CCliContext& context);

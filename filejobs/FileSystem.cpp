@@ -14,16 +14,22 @@ void SetWriteLimitForTesting(std::int64_t bytes) {
 
 std::size_t ClampToWriteLimit(std::size_t size, bool* limited) {
     *limited = false;
+    // Several threads may write at once (the file engine's workers), so the remainder is taken
+    // with a compare-and-swap.
     std::int64_t limit = writeLimit.load();
-    if (limit < 0) {
-        return size;
+    for (;;) {
+        if (limit < 0) {
+            return size;
+        }
+        std::size_t allowed = size;
+        if (static_cast<std::int64_t>(size) > limit) {
+            allowed = static_cast<std::size_t>(limit);
+        }
+        if (writeLimit.compare_exchange_weak(limit, limit - static_cast<std::int64_t>(allowed))) {
+            *limited = allowed < size;
+            return allowed;
+        }
     }
-    if (static_cast<std::int64_t>(size) > limit) {
-        size = static_cast<std::size_t>(limit);
-        *limited = true;
-    }
-    writeLimit.store(limit - static_cast<std::int64_t>(size));
-    return size;
 }
 
 CFile::CFile(CFile&& other) noexcept
@@ -81,7 +87,7 @@ bool CFile::WriteAt(std::int64_t offset, const void* data, std::size_t size) {
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, int* cause) {
     int localCause = kFileCauseNone;
     int& why = cause != nullptr ? *cause : localCause;
-    std::string temp = CreateTempFile(FolderOf(path), "QVL", &why);
+    std::string temp = CreateTempFile(FolderForNewFiles(path), "QVL", &why);
     if (temp.empty()) {
         return false;
     }
@@ -129,6 +135,11 @@ bool ReadWholeFile(const std::string& path, std::string& contents, int* cause) {
 std::string FolderOf(const std::string& path) {
     std::size_t pos = path.find_last_of(kPathSeparator == '\\' ? "\\/" : "/");
     return pos == std::string::npos ? std::string() : path.substr(0, pos);
+}
+
+std::string FolderForNewFiles(const std::string& path) {
+    std::size_t pos = path.find_last_of(kPathSeparator == '\\' ? "\\/" : "/");
+    return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {

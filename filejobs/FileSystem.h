@@ -59,6 +59,15 @@ public:
     bool SetLength(std::int64_t length);
     bool FlushToDisk();
 
+    // Positional reads and writes that several threads may issue on one open file at the same
+    // time (pread/pwrite; ReadFile/WriteFile with an offset on Windows). They leave Cause()
+    // alone, which is not thread-safe, and give the cause of a failure through *cause. They
+    // may move the current position on Windows, so do not mix them with Read/Write/Seek.
+    // Reads size bytes at offset (fewer only at the end): the count, or -1.
+    std::int64_t ReadAtOffset(std::int64_t offset, void* buffer, std::size_t size,
+                              int* cause) const;
+    bool WriteAtOffset(std::int64_t offset, const void* data, std::size_t size, int* cause) const;
+
     int Cause() const { return cause_; }
     const std::string& Path() const { return path_; }
 
@@ -90,11 +99,19 @@ std::string CreateTempFile(const std::string& folder, const std::string& prefix,
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
                          int* cause = nullptr);
 
+// Gives a new file (a temporary file that is to replace `like`) the permissions `like` has, or
+// those of a newly created file when `like` does not exist. Windows gives new files the
+// folder's inherited permissions already; there it does nothing.
+void SetPermissionsLike(const std::string& file, const std::string& like);
+
 // Reads a whole file; false with the cause when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& contents, int* cause = nullptr);
 
 // The folder part of a path (without the last separator), "" when there is none.
 std::string FolderOf(const std::string& path);
+// The folder of path as a place for new files beside it: with its last separator, so that
+// the roots "/" and "C:\" stay roots; "" for a path without a folder (the current folder).
+std::string FolderForNewFiles(const std::string& path);
 // folder + separator + name (no separator added when folder already ends in one).
 std::string JoinPath(const std::string& folder, const std::string& name);
 

@@ -211,6 +211,76 @@ bool CFile::FlushToDisk() {
     return true;
 }
 
+std::int64_t CFile::ReadAtOffset(std::int64_t offset, void* buffer, std::size_t size,
+                                 int* cause) const {
+    if (!IsOpen() || offset < 0) {
+        SetCause(cause, IsOpen() ? kFileCauseBadSeek : kFileCauseInvalidFile);
+        return -1;
+    }
+    char* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::pread(FdOf(handle_), out + done, size - done,
+                            static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            SetCause(cause, FileCauseFromPlatformError(errno));
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+bool CFile::WriteAtOffset(std::int64_t offset, const void* data, std::size_t size,
+                          int* cause) const {
+    if (!IsOpen() || offset < 0) {
+        SetCause(cause, IsOpen() ? kFileCauseBadSeek : kFileCauseInvalidFile);
+        return false;
+    }
+    bool limited = false;
+    size = ClampToWriteLimit(size, &limited);
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::pwrite(FdOf(handle_), bytes, size, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            SetCause(cause, FileCauseFromPlatformError(errno));
+            return false;
+        }
+        bytes += n;
+        offset += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    if (limited) {
+        SetCause(cause, kFileCauseDiskFull);
+        return false;
+    }
+    return true;
+}
+
+void SetPermissionsLike(const std::string& file, const std::string& like) {
+    struct stat info;
+    mode_t mode;
+    if (::stat(like.c_str(), &info) == 0) {
+        mode = info.st_mode & 07777;
+    } else {
+        // mkstemps makes 0600 files; a new file gets 0666 less the umask, which can only be
+        // read by setting it.
+        mode_t mask = ::umask(022);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::chmod(file.c_str(), mode);
+}
+
 bool PathExists(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;

@@ -183,6 +183,77 @@ bool CFile::FlushToDisk() {
     return true;
 }
 
+namespace {
+
+OVERLAPPED OverlappedAt(std::int64_t offset) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    return at;
+}
+
+}  // namespace
+
+// On a handle opened for synchronous I/O, ReadFile and WriteFile with an OVERLAPPED offset are
+// positional and the system serialises them per handle, so threads may share the handle.
+std::int64_t CFile::ReadAtOffset(std::int64_t offset, void* buffer, std::size_t size,
+                                 int* cause) const {
+    if (!IsOpen() || offset < 0) {
+        SetCause(cause, IsOpen() ? kFileCauseBadSeek : kFileCauseInvalidFile);
+        return -1;
+    }
+    char* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        DWORD chunk = size - done > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size - done);
+        OVERLAPPED at = OverlappedAt(offset + static_cast<std::int64_t>(done));
+        DWORD read = 0;
+        if (!::ReadFile(HandleOf(handle_), out + done, chunk, &read, &at)) {
+            DWORD error = ::GetLastError();
+            if (error == ERROR_HANDLE_EOF) {
+                break;
+            }
+            SetCause(cause, FileCauseFromPlatformError(static_cast<int>(error)));
+            return -1;
+        }
+        if (read == 0) {
+            break;
+        }
+        done += read;
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+bool CFile::WriteAtOffset(std::int64_t offset, const void* data, std::size_t size,
+                          int* cause) const {
+    if (!IsOpen() || offset < 0) {
+        SetCause(cause, IsOpen() ? kFileCauseBadSeek : kFileCauseInvalidFile);
+        return false;
+    }
+    bool limited = false;
+    size = ClampToWriteLimit(size, &limited);
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        OVERLAPPED at = OverlappedAt(offset);
+        DWORD written = 0;
+        if (!::WriteFile(HandleOf(handle_), bytes, chunk, &written, &at)) {
+            SetCause(cause, LastCause());
+            return false;
+        }
+        bytes += written;
+        offset += written;
+        size -= written;
+    }
+    if (limited) {
+        SetCause(cause, kFileCauseDiskFull);
+        return false;
+    }
+    return true;
+}
+
+void SetPermissionsLike(const std::string&, const std::string&) {}
+
 bool PathExists(const std::string& path) {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
