@@ -1,0 +1,5 @@
+// The registered running file jobs.
+#include "shell/RunningJobs.h"
+
+CRunningJob* theEncryptionJob = nullptr;
+CRunningJob* theDecryptionJob = nullptr;
