@@ -42,7 +42,6 @@ HELP_LIST = ["About", "Help", "Check for updates"]
 ID_TREE = 154
 ID_BOX_TEXT = 151
 ID_OK = 1
-ID_CANCEL = 2
 ID_PASSWORD = 1055
 CMD_TOOLS, CMD_HELP, CMD_LOCK, CMD_SAVE, CMD_EXIT = 2000, 2001, 2003, 2005, 2006
 
@@ -103,6 +102,7 @@ class Harness:
         self.artifacts = self.build / "gui-artifacts"
         self.views = self.artifacts / "views"
         self.views.mkdir(parents=True, exist_ok=True)
+        (self.artifacts / (scenario + ".png")).unlink(missing_ok=True)  # an earlier failure's
         self.log_file = open(self.artifacts / (scenario + ".log"), "w", encoding="utf-8")
         self.wine_log = open(self.artifacts / (scenario + ".wine.log"), "wb")
         self.pid_file = self.artifacts / "running.pids"
@@ -117,6 +117,7 @@ class Harness:
         self.env.pop("QUILLVAULT_HOME", None)
         self.desktop_offset = None
         self.server = None
+        self.last_clicks = {}
         for path in (self.wctl_exe, self.program, self.msi):
             if not path.exists():
                 raise Failure("missing %s (build the win64 tree first)" % path)
@@ -304,11 +305,19 @@ class Harness:
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
 
     def click(self, x, y, button=1, count=1):
-        xx, yy = self.to_x(x, y)
-        self.xdotool("mousemove", xx, yy)
-        # A short pause lets the program see the move before the press (tray and menu hover).
-        time.sleep(0.15)
+        # Two clicks on one spot within the double-click time (500 ms) make a double click, even
+        # with clicks into other programs' windows between them (each process keeps its own
+        # last click): the tray would send WM_RBUTTONDBLCLK instead of a second
+        # WM_RBUTTONDOWN. Keep a user's pace on the same spot.
+        if (x, y) in self.last_clicks:
+            time.sleep(max(0.0, self.last_clicks[(x, y)] + 0.6 - time.monotonic()))
+        self.xdotool("mousemove", *self.to_x(x, y))
+        # The press must not overtake the move: programs (the tray above all) act on where
+        # Windows believes the mouse is.
+        self.poll("the mouse at %d,%d" % (x, y), lambda: self.wctl_ok("cursor") == "%d %d" % (x, y),
+                  timeout=5)
         self.xdotool("click", "--repeat", count, "--delay", 120, button)
+        self.last_clicks[(x, y)] = time.monotonic()
 
     def type_into(self, window, control, text):
         """Clicks into a control as a user would and types; the window must take the keyboard."""
@@ -627,12 +636,12 @@ def protected_window(h):
     main = h.poll("the hidden main window",
                   lambda: h.find(MAIN) if h.find(MAIN) and not h.is_visible(MAIN) else None)
 
-    # Through the tray: Cancel keeps the window hidden.
+    # Through the tray: closing the prompt keeps the window hidden.
     h.click(icons[0][0], icons[0][1], count=2)
     prompt = h.wait_shown("Enter password")
-    h.click(*h.centre(h.wctl_ok("rect", prompt, ID_CANCEL)))
+    h.click(*h.centre(h.wctl_ok("close-box", prompt)))
     h.wait_gone(prompt)
-    check(not h.is_visible(main), "Cancel showed the window")
+    check(not h.is_visible(main), "closing the prompt showed the window")
 
     # Through a second start: wrong, then right.
     second = h.start()

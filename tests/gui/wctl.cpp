@@ -368,6 +368,7 @@ int Usage() {
         "  menu                             the open popup menu: handle and rectangle\n"
         "  tray                             notification icons: centre x y and tip\n"
         "  foreground                       the foreground window\n"
+        "  cursor                           the mouse position as Windows sees it\n"
         "  pid WIN\n"
         "  terminate WIN CODE               end the process that owns WIN\n"
         "  msi-location PRODUCT-CODE        InstallLocation of an installed product\n"
@@ -681,6 +682,14 @@ int Run(int argc, char** argv) {
     }
     if (command == "tray") {
         return CommandTray();
+    }
+    if (command == "cursor") {
+        POINT point = {};
+        if (!GetCursorPos(&point)) {
+            return kNo;
+        }
+        printf("%ld %ld\n", point.x, point.y);
+        return kOk;
     }
     if (command == "foreground") {
         HWND window = GetForegroundWindow();
