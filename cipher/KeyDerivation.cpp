@@ -3,15 +3,27 @@
 
 #include <chrono>
 #include <cmath>
+#include <random>
 
 #include "cipher/Sha256.h"
 #include "cipher/Wipe.h"
 
 namespace {
 
-// Seed taken when the generator is drawn from before anything seeded it. It only decides the
-// first salts after start-up, which travel in the clear with the data they serve.
-const std::int32_t kDefaultSeed = 1;
+// Seed taken when the generator is drawn from before anything seeded it. It decides the first
+// random salts after start-up; a fixed value would repeat those salts in every run, so each
+// process draws its own.
+std::int32_t DrawDefaultSeed() {
+    std::uint32_t value = 0;
+    try {
+        value = std::random_device()();
+    } catch (...) {
+        value = static_cast<std::uint32_t>(
+            std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    }
+    value &= 0x7fffffff;
+    return value == 0 ? 1 : static_cast<std::int32_t>(value);
+}
 
 struct CUrandState {
     std::int32_t iy = -1;
@@ -66,7 +78,7 @@ void UrandSeed(std::int32_t seed) {
 
 double UrandNext() {
     if (urand.iy == -1) {
-        UrandSeed(kDefaultSeed);
+        UrandSeed(UrandDefaultSeed());
     }
     const std::int32_t twoM2 = WrapAdd(urand.m2, urand.m2);
     urand.iy = WrapMul(urand.iy, urand.ia);
@@ -122,6 +134,11 @@ std::string DeriveHex(const std::string& first, const std::string& second, std::
     std::string shuffled = Shuffle(first, second, seed);
     CWipeOnExit wipe(shuffled);
     return SHA256Hex(shuffled);
+}
+
+std::int32_t UrandDefaultSeed() {
+    static const std::int32_t seed = DrawDefaultSeed();
+    return seed;
 }
 
 void UrandResetForTesting() {

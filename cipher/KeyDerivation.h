@@ -22,6 +22,9 @@ std::string Shuffle(const std::string& first, const std::string& second, std::in
 // SHA256Hex(Shuffle(first, second, seed)).
 std::string DeriveHex(const std::string& first, const std::string& second, std::int32_t seed);
 
+// The positive seed the generator takes when it is drawn from unseeded; drawn once per process.
+std::int32_t UrandDefaultSeed();
+
 // The generator state, for tests that need a fresh program.
 void UrandResetForTesting();
 std::int32_t UrandCurrentForTesting();

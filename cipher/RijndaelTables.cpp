@@ -99,71 +99,103 @@ struct CWordKeys {
     ~CWordKeys() { SecureWipe(w, sizeof w); }
 };
 
-inline void EncryptState(const CWordKeys& k, std::uint32_t s[8]) {
-    const auto& te = kTables.te;
-    std::uint32_t t[8];
-    for (int j = 0; j < 8; ++j) {
-        s[j] ^= k.w[0][j];
-    }
-    for (int r = 1; r < 14; ++r) {
-        for (int j = 0; j < 8; ++j) {
-            t[j] = te[0][s[j] & 0xff] ^ te[1][(s[(j + 1) & 7] >> 8) & 0xff] ^
-                   te[2][(s[(j + 3) & 7] >> 16) & 0xff] ^ te[3][s[(j + 4) & 7] >> 24] ^ k.w[r][j];
-        }
-        std::memcpy(s, t, sizeof t);
-    }
-    const auto& sb = kTables.sbox;
-    for (int j = 0; j < 8; ++j) {
-        t[j] =
-            (std::uint32_t(sb[s[j] & 0xff]) | std::uint32_t(sb[(s[(j + 1) & 7] >> 8) & 0xff]) << 8 |
-             std::uint32_t(sb[(s[(j + 3) & 7] >> 16) & 0xff]) << 16 |
-             std::uint32_t(sb[s[(j + 4) & 7] >> 24]) << 24) ^
-            k.w[14][j];
-    }
-    std::memcpy(s, t, sizeof t);
+// The state as eight column words in locals, so that the compiler keeps them in registers.
+struct CState {
+    std::uint32_t c0, c1, c2, c3, c4, c5, c6, c7;
+};
+
+using Table = std::uint32_t[4][256];
+
+// One output column of a middle round: the four table lookups of its rows, then the round key.
+inline std::uint32_t Column(const Table& t, std::uint32_t row0, std::uint32_t row1,
+                            std::uint32_t row2, std::uint32_t row3, std::uint32_t key) {
+    return t[0][row0 & 0xff] ^ t[1][(row1 >> 8) & 0xff] ^ t[2][(row2 >> 16) & 0xff] ^
+           t[3][row3 >> 24] ^ key;
 }
 
-inline void DecryptState(const CWordKeys& k, std::uint32_t s[8]) {
-    const auto& td = kTables.td;
-    std::uint32_t t[8];
-    for (int j = 0; j < 8; ++j) {
-        s[j] ^= k.w[0][j];
-    }
-    for (int r = 1; r < 14; ++r) {
-        for (int j = 0; j < 8; ++j) {
-            t[j] = td[0][s[j] & 0xff] ^ td[1][(s[(j + 7) & 7] >> 8) & 0xff] ^
-                   td[2][(s[(j + 5) & 7] >> 16) & 0xff] ^ td[3][s[(j + 4) & 7] >> 24] ^ k.w[r][j];
-        }
-        std::memcpy(s, t, sizeof t);
-    }
-    const auto& ib = kTables.inverseSbox;
-    for (int j = 0; j < 8; ++j) {
-        t[j] =
-            (std::uint32_t(ib[s[j] & 0xff]) | std::uint32_t(ib[(s[(j + 7) & 7] >> 8) & 0xff]) << 8 |
-             std::uint32_t(ib[(s[(j + 5) & 7] >> 16) & 0xff]) << 16 |
-             std::uint32_t(ib[s[(j + 4) & 7] >> 24]) << 24) ^
-            k.w[14][j];
-    }
-    std::memcpy(s, t, sizeof t);
+// One output column of the last round: S-box bytes only.
+inline std::uint32_t LastColumn(const std::uint8_t* box, std::uint32_t row0, std::uint32_t row1,
+                                std::uint32_t row2, std::uint32_t row3, std::uint32_t key) {
+    return (std::uint32_t(box[row0 & 0xff]) | std::uint32_t(box[(row1 >> 8) & 0xff]) << 8 |
+            std::uint32_t(box[(row2 >> 16) & 0xff]) << 16 | std::uint32_t(box[row3 >> 24]) << 24) ^
+           key;
 }
 
-template <void (*Transform)(const CWordKeys&, std::uint32_t*)>
+// Encryption reads row r of column j from column j + 1, j + 3, j + 4 (rows 1, 2, 3).
+template <typename Step>
+inline CState ShiftLeft(const CState& s, const std::uint32_t* k, Step step) {
+    return CState{step(s.c0, s.c1, s.c3, s.c4, k[0]), step(s.c1, s.c2, s.c4, s.c5, k[1]),
+                  step(s.c2, s.c3, s.c5, s.c6, k[2]), step(s.c3, s.c4, s.c6, s.c7, k[3]),
+                  step(s.c4, s.c5, s.c7, s.c0, k[4]), step(s.c5, s.c6, s.c0, s.c1, k[5]),
+                  step(s.c6, s.c7, s.c1, s.c2, k[6]), step(s.c7, s.c0, s.c2, s.c3, k[7])};
+}
+
+// Decryption reads them from column j - 1, j - 3, j - 4.
+template <typename Step>
+inline CState ShiftRight(const CState& s, const std::uint32_t* k, Step step) {
+    return CState{step(s.c0, s.c7, s.c5, s.c4, k[0]), step(s.c1, s.c0, s.c6, s.c5, k[1]),
+                  step(s.c2, s.c1, s.c7, s.c6, k[2]), step(s.c3, s.c2, s.c0, s.c7, k[3]),
+                  step(s.c4, s.c3, s.c1, s.c0, k[4]), step(s.c5, s.c4, s.c2, s.c1, k[5]),
+                  step(s.c6, s.c5, s.c3, s.c2, k[6]), step(s.c7, s.c6, s.c4, s.c3, k[7])};
+}
+
+inline CState AddKey(const CState& s, const std::uint32_t* k) {
+    return CState{s.c0 ^ k[0], s.c1 ^ k[1], s.c2 ^ k[2], s.c3 ^ k[3],
+                  s.c4 ^ k[4], s.c5 ^ k[5], s.c6 ^ k[6], s.c7 ^ k[7]};
+}
+
+inline CState EncryptState(const CWordKeys& k, CState s) {
+    auto middle = [](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                     std::uint32_t key) { return Column(kTables.te, a, b, c, d, key); };
+    auto last = [](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                   std::uint32_t key) { return LastColumn(kTables.sbox, a, b, c, d, key); };
+    s = AddKey(s, k.w[0]);
+    for (int r = 1; r < 14; ++r) {
+        s = ShiftLeft(s, k.w[r], middle);
+    }
+    return ShiftLeft(s, k.w[14], last);
+}
+
+inline CState DecryptState(const CWordKeys& k, CState s) {
+    auto middle = [](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                     std::uint32_t key) { return Column(kTables.td, a, b, c, d, key); };
+    auto last = [](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                   std::uint32_t key) { return LastColumn(kTables.inverseSbox, a, b, c, d, key); };
+    s = AddKey(s, k.w[0]);
+    for (int r = 1; r < 14; ++r) {
+        s = ShiftRight(s, k.w[r], middle);
+    }
+    return ShiftRight(s, k.w[14], last);
+}
+
+inline CState LoadState(const std::uint8_t* block) {
+    return CState{LoadWord(block),      LoadWord(block + 4),  LoadWord(block + 8),
+                  LoadWord(block + 12), LoadWord(block + 16), LoadWord(block + 20),
+                  LoadWord(block + 24), LoadWord(block + 28)};
+}
+
+inline void StoreState(std::uint8_t* block, const CState& s) {
+    StoreWord(block, s.c0);
+    StoreWord(block + 4, s.c1);
+    StoreWord(block + 8, s.c2);
+    StoreWord(block + 12, s.c3);
+    StoreWord(block + 16, s.c4);
+    StoreWord(block + 20, s.c5);
+    StoreWord(block + 24, s.c6);
+    StoreWord(block + 28, s.c7);
+}
+
+template <CState (*Transform)(const CWordKeys&, CState)>
 void RunBlocks(const RoundKeys& keys, std::uint8_t* data, std::size_t count, int passes) {
     CWordKeys words(keys);
-    std::uint32_t s[8];
     for (std::size_t b = 0; b < count; ++b) {
         std::uint8_t* block = data + 32 * b;
-        for (int j = 0; j < 8; ++j) {
-            s[j] = LoadWord(block + 4 * j);
-        }
+        CState s = LoadState(block);
         for (int p = 0; p < passes; ++p) {
-            Transform(words, s);
+            s = Transform(words, s);
         }
-        for (int j = 0; j < 8; ++j) {
-            StoreWord(block + 4 * j, s[j]);
-        }
+        StoreState(block, s);
     }
-    SecureWipe(s, sizeof s);
 }
 
 }  // namespace

@@ -6,9 +6,16 @@
 # (toolbar "Exit" or the tray menu's "Exit"). Without one, a private Xvfb is started, the main
 # window's screenshot is saved to build/quillvault-main-window.png, and everything started here
 # is stopped again.
+#
+#   scripts/run.sh          the program
+#   scripts/run.sh --cli    the command-line tool's demonstration instead
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+
+if [ "${1:-}" = "--cli" ]; then
+  exec bash scripts/cli-demo.sh
+fi
 
 bash scripts/setup.sh
 

@@ -18,7 +18,7 @@ TEST(Urand, KnownSequenceAfterSeedOne) {
     }
 }
 
-TEST(Urand, NonPositiveSeedsAndTheDefaultSeedActLikeOne) {
+TEST(Urand, NonPositiveSeedsActLikeOne) {
     UrandResetForTesting();
     UrandSeed(1);
     double expected[5];
@@ -30,6 +30,18 @@ TEST(Urand, NonPositiveSeedsAndTheDefaultSeedActLikeOne) {
         for (double e : expected) {
             EXPECT_EQ(UrandNext(), e) << seed;
         }
+    }
+}
+
+TEST(Urand, UnseededFirstDrawSeedsWithTheDefaultSeed) {
+    std::int32_t seed = UrandDefaultSeed();
+    EXPECT_GT(seed, 0);
+    EXPECT_EQ(UrandDefaultSeed(), seed);  // one value for the whole run
+    UrandResetForTesting();
+    UrandSeed(seed);
+    double expected[5];
+    for (double& e : expected) {
+        e = UrandNext();
     }
     // Never seeded: the first draw seeds itself and continues as after that seeding.
     UrandResetForTesting();

@@ -140,11 +140,15 @@ TEST(Rijndael, ImplementationsAgreeOnRandomData) {
                     }
                     std::string label = std::string(RijndaelImplName(impl)) + " count " +
                                         std::to_string(count) + " passes " + std::to_string(passes);
-                    std::vector<std::uint8_t> data = plain;
-                    RijndaelEncryptBulk(enc, iv, data.data(), count, passes);
-                    ASSERT_EQ(data, reference) << label;
-                    RijndaelDecryptBulk(dec, iv, data.data(), count, passes);
-                    ASSERT_EQ(data, plain) << label;
+                    // Odd trials work at an odd address, as blocks after a header may lie.
+                    const std::size_t offset = trial % 2;
+                    std::vector<std::uint8_t> buffer(offset + plain.size());
+                    std::uint8_t* data = buffer.data() + offset;
+                    std::memcpy(data, plain.data(), plain.size());
+                    RijndaelEncryptBulk(enc, iv, data, count, passes);
+                    ASSERT_EQ(0, std::memcmp(data, reference.data(), plain.size())) << label;
+                    RijndaelDecryptBulk(dec, iv, data, count, passes);
+                    ASSERT_EQ(0, std::memcmp(data, plain.data(), plain.size())) << label;
                 }
             }
         }
