@@ -672,12 +672,14 @@ def save_and_exit(h):
     h.click(*h.centre(h.wctl_ok("toolbar-button-rect", main, CMD_SAVE)))
     box = h.expect_box(TITLE, SAVED_NOTICE)
     h.view("saved-box")
+    # A fresh installation saves the defaults and the window's place.
+    placement = [int(v) for v in h.wctl_ok("placement", main).split()]
     data = h.settings_file.read_bytes()
     check(len(data) == FRESH_SETTINGS_SIZE,
           "settings.dat after Save is %d bytes, not %d" % (len(data), FRESH_SETTINGS_SIZE))
-    placement = [int(v) for v in h.wctl_ok("placement", main).split()]
-    check(read_geometry(data)[:4] == tuple(placement[:4]),
-          "saved geometry %s, window %s" % (read_geometry(data), placement))
+    check(data == settings_bytes(*placement[:4]),
+          "settings.dat after Save holds %s, the window is at %s"
+          % (read_geometry(data), placement))
     h.press_ok(box)
 
     h.wctl_ok("move", main, 100, 80, 700, 560)
@@ -686,9 +688,8 @@ def save_and_exit(h):
     h.click(*h.centre(h.wctl_ok("toolbar-button-rect", main, CMD_EXIT)))
     h.wait_exit(process)
     data = h.settings_file.read_bytes()
-    check(len(data) == FRESH_SETTINGS_SIZE, "settings.dat after Exit is %d bytes" % len(data))
-    check(read_geometry(data) == (100, 80, 700, 560, 1, 140),
-          "settings.dat after Exit holds %s" % (read_geometry(data),))
+    check(data == settings_bytes(100, 80, 700, 560),
+          "settings.dat after Exit is %d bytes and holds %s" % (len(data), read_geometry(data)))
 
     h.wait_tray_empty()
     _, main = h.start_main()
