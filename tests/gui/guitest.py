@@ -19,6 +19,7 @@ import argparse
 import hashlib
 import os
 import queue
+import shutil
 import struct
 import subprocess
 import sys
@@ -385,11 +386,8 @@ class Harness:
             rc, _ = self.wine("msiexec", "/x", self.product_code, "/qn", timeout=120)
             if rc != 0 or self.install_location() is not None:
                 raise Failure("msiexec /x failed (%d)" % rc)
-        self.remove_data()
-        if self.install_dir.exists():
-            for leftover in self.install_dir.iterdir():
-                leftover.unlink()
-            self.install_dir.rmdir()
+        # Windows Installer leaves the files the program wrote (settings.dat, forms.dat).
+        shutil.rmtree(self.install_dir, ignore_errors=True)
 
     def install(self):
         msi = "Z:" + str(self.msi).replace("/", "\\")
