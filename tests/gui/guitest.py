@@ -13,6 +13,12 @@ scripts/test.sh sets them up; without them the scenarios are skipped (exit code 
     guitest.py --build build/win64 --msi build/win64/Quillvault-3.0-x64.msi \
                --product-code {...} SCENARIO...
     guitest.py --list
+
+ctest runs each scenario as win64.gui.NAME (label gui). To run them alone:
+
+    source scripts/wine-env.sh && wine_env_start "$PWD/build"
+    ctest --test-dir build/win64 -L gui --output-on-failure
+    wine_env_stop
 """
 
 import argparse
@@ -103,7 +109,8 @@ class Harness:
         self.artifacts = self.build / "gui-artifacts"
         self.views = self.artifacts / "views"
         self.views.mkdir(parents=True, exist_ok=True)
-        (self.artifacts / (scenario + ".png")).unlink(missing_ok=True)  # an earlier failure's
+        # A screenshot left by an earlier failure of this scenario would mislead.
+        (self.artifacts / (scenario + ".png")).unlink(missing_ok=True)
         self.log_file = open(self.artifacts / (scenario + ".log"), "w", encoding="utf-8")
         self.wine_log = open(self.artifacts / (scenario + ".wine.log"), "wb")
         self.pid_file = self.artifacts / "running.pids"
@@ -489,7 +496,7 @@ def installed_main_window(h):
     check((h.install_dir / "Quillvault.exe").exists(), "Quillvault.exe is not installed")
     process, main = h.start_main()
     check(h.text(main) == TITLE, "the main window's title is %r" % h.text(main))
-    items, selected = h.poll("the tools list", lambda: (lambda t: t if t[0] else None)(h.tree(main)))
+    items, selected = h.poll("a filled tree", lambda: h.tree(main) if h.tree(main)[0] else None)
     check(items == TOOLS_LIST, "the tree shows %s" % items)
     check(selected == "Settings", "the selected tree item is %r" % selected)
     check(h.wctl("is-checked", main, CMD_TOOLS)[0] == 0, "the toolbar's Tools is not pressed")
@@ -572,11 +579,19 @@ def close_box_hides(h):
     check(foreground.startswith(main + " "), "the foreground window is %s" % foreground)
 
 
+def open_menu(h):
+    """The wctl line of the open popup menu, or None."""
+    rc, out = h.wctl("menu")
+    return out if rc == 0 else None
+
+
 def open_tray_menu(h):
+    """Right-clicks the icon; returns the menu's left edge, its items' top and its right edge."""
     icons = h.poll("the notification icon", h.tray_icons)
     h.click(icons[0][0], icons[0][1], button=3)
-    out = h.poll("the tray menu", lambda: (lambda r: r[1] if r[0] == 0 else None)(h.wctl("menu")))
-    fields = dict(part.split("=", 1) for part in out.split(" ")[1:])
+    fields = dict(part.split("=", 1) for part in h.poll("the tray menu",
+                                                         lambda: open_menu(h)).split(" ")[1:])
+    check(fields["pid"] == h.wctl_ok("pid", MAIN), "the open menu is not the program's")
     left, top, right, bottom = [int(v) for v in fields["rect"].split(",")]
     border = (bottom - top - TRAY_MENU_HEIGHT) // 2
     check(0 <= border <= 4, "the tray menu is %d pixels high, its items take %d"
@@ -591,7 +606,7 @@ def choose_tray_item(h, label, view=None):
     for name, height in TRAY_MENU:
         if name == label:
             h.click((left + right) // 2, y + height // 2)
-            h.poll("the tray menu closed", lambda: h.wctl("menu")[0] != 0, timeout=10)
+            h.poll("the tray menu closed", lambda: not open_menu(h), timeout=10)
             return
         y += height
     raise Failure("no tray menu item %r" % label)
