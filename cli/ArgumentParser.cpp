@@ -101,7 +101,7 @@ bool CArgumentParser::Parse(const std::vector<std::string>& args, CParsedArgumen
         error = "missing argument " + positionals_[out.positionals.size()].name;
         return false;
     }
-    if (out.positionals.size() > positionals_.size()) {
+    if (!repeatLastPositional_ && out.positionals.size() > positionals_.size()) {
         error = "unexpected argument '" + out.positionals[positionals_.size()] + "'";
         return false;
     }

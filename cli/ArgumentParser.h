@@ -39,6 +39,8 @@ public:
     void AddPositional(const std::string& name, const std::string& help, bool required = true);
     // Parse only up to the first positional and leave it and everything after it in rest.
     void StopAtFirstPositional() { stopAtPositional_ = true; }
+    // The last positional may be given any number of times ("N...").
+    void RepeatLastPositional() { repeatLastPositional_ = true; }
 
     // False with a one-line reason in error on a usage error. "--help" or "-h" stops the parse
     // with helpRequested set. "--" ends the options; a lone "-" is a positional.
@@ -68,4 +70,5 @@ private:
     std::vector<COption> options_;
     std::vector<CPositional> positionals_;
     bool stopAtPositional_ = false;
+    bool repeatLastPositional_ = false;
 };

@@ -15,3 +15,13 @@ void AddGlobalOptions(CArgumentParser& parser);
 // TextCommands.cpp
 int RunEncryptText(const std::vector<std::string>& args, CCliContext& context);
 int RunDecryptText(const std::vector<std::string>& args, CCliContext& context);
+
+// StoreCommands.cpp
+void AddGlobalStoreOptions(CArgumentParser& parser);
+int RunSettingsShow(const std::vector<std::string>& args, CCliContext& context);
+int RunPasswordsList(const std::vector<std::string>& args, CCliContext& context);
+int RunPasswordsAdd(const std::vector<std::string>& args, CCliContext& context);
+int RunPasswordsDelete(const std::vector<std::string>& args, CCliContext& context);
+int RunPasswordsExport(const std::vector<std::string>& args, CCliContext& context);
+int RunPasswordsImport(const std::vector<std::string>& args, CCliContext& context);
+int RunGenerate(const std::vector<std::string>& args, CCliContext& context);

@@ -2,7 +2,9 @@
 // flags and counted strings.
 #include "store/Settings.h"
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "cipher/Report.h"
 #include "cipher/Wipe.h"
@@ -209,8 +211,28 @@ std::string CSettings::SettingsBytes() const {
     return writer.bytes;
 }
 
+SettingsRead CSettings::ReadSettingsBytes(const std::string& bytes) {
+    // The first 44 bytes, zero-filled when the file is shorter, compared as a C string: only
+    // the 43 characters followed by a zero byte pass.
+    char header[kHeaderSize + 1] = {};
+    std::memcpy(header, bytes.data(), std::min(bytes.size(), kHeaderSize));
+    if (std::strcmp(header, kSettingsHeader) != 0) {
+        ReportMessage("Error", "", "Wrong settings.dat", IDI_NOTICE);
+        ResetSettingsDefaults();
+        return SettingsRead::WrongHeader;
+    }
+    // Fields past the end of a file cut short keep their defaults rather than whatever the
+    // object held (zero at start-up: no passes, a window of no size).
+    ResetSettingsDefaults();
+    CByteReader reader(bytes, std::min(bytes.size(), kHeaderSize));
+    ExchangeFields(reader, *this);
+    currentPasses = defaultPasses;
+    return reader.Ok() ? SettingsRead::Whole : SettingsRead::CutShort;
+}
+
 bool CSettings::LoadSettings() {
     std::string path = SettingsPath();
+    settingsKeepSuffix.clear();
     if (!PathExists(path)) {
         ResetSettingsDefaults();
         settingsWereMissing = 1;
@@ -218,32 +240,62 @@ bool CSettings::LoadSettings() {
     }
     std::string bytes;
     int cause = kFileCauseNone;
-    if (!ReadWholeFile(path, bytes, &cause)) {
+    bool read = ReadWholeFile(path, bytes, &cause);
+    CWipeOnExit wipeBytes(bytes);  // holds the lock hash and the master check value
+    if (!read) {
         ReportMessage("Error", "", FormatText("File open error %d", cause), IDI_NOTICE);
         ResetSettingsDefaults();
+        settingsKeepSuffix = "unread";
         return false;
     }
-    // The first 44 bytes, zero-filled when the file is shorter, compared as a C string.
-    char header[kHeaderSize + 1] = {};
-    std::memcpy(header, bytes.data(), bytes.size() < kHeaderSize ? bytes.size() : kHeaderSize);
-    if (std::strcmp(header, kSettingsHeader) != 0) {
-        ReportMessage("Error", "", "Wrong settings.dat", IDI_NOTICE);
-        ResetSettingsDefaults();
+    if (ReadSettingsBytes(bytes) != SettingsRead::Whole) {
+        settingsKeepSuffix = "unread";
         return false;
     }
-    CByteReader reader(bytes, bytes.size() < kHeaderSize ? bytes.size() : kHeaderSize);
-    ExchangeFields(reader, *this);
-    currentPasses = defaultPasses;
-    return reader.Ok();
+    return true;
 }
 
 bool CSettings::SaveSettings() {
-    std::string bytes = SettingsBytes();
+    std::string path = SettingsPath();
     int cause = kFileCauseNone;
-    if (!WriteFileAtomically(SettingsPath(), bytes.data(), bytes.size(), &cause)) {
+    if (!settingsKeepSuffix.empty() && PathExists(path)) {
+        std::string keptAs;
+        if (!SetFileAside(path, settingsKeepSuffix, &keptAs, &cause)) {
+            ReportMessage("Error", "", FormatText("File open error %d", cause), IDI_NOTICE);
+            return false;
+        }
+        ReportMessage("Warning", "",
+                      "settings.dat could not be read in full and was kept as \"" + keptAs + "\".",
+                      IDI_NOTICE);
+    }
+    settingsKeepSuffix.clear();
+    std::string bytes = SettingsBytes();
+    CWipeOnExit wipeBytes(bytes);
+    if (!WriteFileAtomically(path, bytes.data(), bytes.size(), &cause)) {
         ReportMessage("Error", "", FormatText("File open error %d", cause), IDI_NOTICE);
         return false;
     }
     settingsWereMissing = 0;
+    return true;
+}
+
+bool SetFileAside(const std::string& path, const std::string& suffix, std::string* newPath,
+                  int* cause) {
+    std::time_t now = std::time(nullptr);
+    char stamp[32] = "0";
+    if (const std::tm* local = std::localtime(&now)) {
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local);
+    }
+    std::string base = path + "." + suffix + "-" + stamp;
+    std::string target = base;
+    for (int n = 2; PathExists(target); ++n) {
+        target = base + "-" + std::to_string(n);
+    }
+    if (!ReplaceFileAtomically(path, target, cause)) {
+        return false;
+    }
+    if (newPath != nullptr) {
+        *newPath = target;
+    }
     return true;
 }

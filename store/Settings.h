@@ -13,6 +13,18 @@
 // The first 44 bytes of settings.dat: these 43 characters and a zero byte.
 extern const char kSettingsHeader[];
 
+enum class SettingsRead {
+    Whole,        // every field was read
+    CutShort,     // the file ended, or a string length did not fit, before the last field
+    WrongHeader,  // refused with "Wrong settings.dat"; every option has its default
+};
+
+// Moves the file at path aside to "<path>.<suffix>-<date>-<time>" (with "-2", "-3" ... when
+// that name is taken). False with the cause when it could not be renamed; *newPath gets the
+// new name.
+bool SetFileAside(const std::string& path, const std::string& suffix, std::string* newPath,
+                  int* cause = nullptr);
+
 class CSettings {
 public:
     // File job (filled by a page, used by the worker).
@@ -92,6 +104,13 @@ public:
     // the lists are empty), -1 open.
     std::int32_t storeLocked = -1;
 
+    // settings.dat and forms.dat as found at start-up, when the program could not read them in
+    // full: the next save first moves the old file aside, renamed with this suffix and a time
+    // stamp ("forms.dat.unread-20240131-235959"), instead of writing over it. "" when the file
+    // was read, or when it has been set aside already.
+    std::string settingsKeepSuffix;  // "unread"
+    std::string formsKeepSuffix;     // "unread" (not read at all) or "damaged" (read in part)
+
     CSettings() = default;
     CSettings(const CSettings&) = delete;
     CSettings& operator=(const CSettings&) = delete;
@@ -103,6 +122,8 @@ public:
     void ResetSettingsDefaults();
     // Reads settings.dat from programFolder; true only when the whole file was read.
     bool LoadSettings();
+    // The reading part of LoadSettings, over the bytes of a settings.dat.
+    SettingsRead ReadSettingsBytes(const std::string& bytes);
     // Writes settings.dat to programFolder (replacing the old file only once the new one is
     // complete); true on success.
     bool SaveSettings();

@@ -101,6 +101,20 @@ TEST(ArgumentParser, GlobalOptionsStopAtTheCommand) {
     EXPECT_EQ(parsed.rest, (std::vector<std::string>{"passwords", "list", "--home", "x"}));
 }
 
+TEST(ArgumentParser, ARepeatedLastPositionalTakesTheRest) {
+    CArgumentParser parser;
+    parser.AddOption("--master-password-fd", "N", "descriptor");
+    parser.AddPositional("N", "record number");
+    parser.RepeatLastPositional();
+    CParsedArguments parsed;
+    std::string error;
+    ASSERT_TRUE(parser.Parse({"2", "--master-password-fd", "5", "4", "7"}, parsed, error));
+    EXPECT_EQ(parsed.positionals, (std::vector<std::string>{"2", "4", "7"}));
+    EXPECT_EQ(parsed.Value("--master-password-fd"), "5");
+    EXPECT_FALSE(parser.Parse({"--master-password-fd", "5"}, parsed, error));
+    EXPECT_EQ(error, "missing argument N");
+}
+
 TEST(ArgumentParser, OptionsHelpListsEveryOption) {
     std::string help = SampleParser().OptionsHelp();
     for (const char* expected :
