@@ -328,11 +328,13 @@ class Harness:
         self.last_clicks[(x, y)] = time.monotonic()
 
     def type_into(self, window, control, text):
-        """Clicks into a control as a user would and types; the window must take the keyboard."""
-        self.click(*self.centre(self.wctl_ok("rect", window, control)))
+        """Types with the keyboard, without clicking first: the window must be in front with
+        the keyboard focus in the control."""
         self.poll("%s to be the foreground window" % window,
                   lambda: self.wctl_ok("foreground").startswith(window + " "), timeout=5)
         self.xdotool("type", "--delay", 40, text)
+        self.poll("the typed text in control %d" % control,
+                  lambda: self.text(window, control) == text, timeout=5)
 
     def key(self, name):
         self.xdotool("key", name)
@@ -660,6 +662,7 @@ def protected_window(h):
     second = h.start()
     prompt = h.wait_shown("Enter password")
     h.view("lock-prompt")
+    # The prompt takes the keyboard when it opens, and again after each "Wrong password.".
     for attempt in ["right-pass1", "Wrong"]:
         h.type_into(prompt, ID_PASSWORD, attempt)
         h.key("Return")
