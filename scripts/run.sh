@@ -79,9 +79,17 @@ fi
 echo "== Starting Quillvault on the private display $DISPLAY"
 "$WINE" "$exe" >/dev/null 2>&1 &
 program_pid=$!
-if ! "$WINE" "$wctl" wait class:Quillvault 60 >/dev/null 2>&1; then
-  echo "The main window did not appear within 60 s." >&2
+if ! "$WINE" "$wctl" wait class:Quillvault 60 exists >/dev/null 2>&1; then
+  echo "The main window was not created within 60 s." >&2
   exit 1
+fi
+# A run that ended with the window in the tray starts hidden: open it as the tray menu would.
+if ! "$WINE" "$wctl" wait class:Quillvault 5 shown >/dev/null 2>&1; then
+  "$WINE" "$wctl" command class:Quillvault 306 >/dev/null 2>&1 || true
+  if ! "$WINE" "$wctl" wait class:Quillvault 30 shown >/dev/null 2>&1; then
+    echo "The main window did not appear within 30 s." >&2
+    exit 1
+  fi
 fi
 # The window is shown; the picture is taken once two captures in a row are the same, so that it
 # shows the painted window (at most about 10 s).
