@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Every test: installs what is missing, builds the native, sanitizer, win64 and win32 trees,
-# and runs all tests (native, under ASan/UBSan, and the Windows build under wine64) in one
-# ctest run. Exits non-zero on any failure.
+# Every test: installs what is missing, builds the native, sanitizer, win64 and win32 trees
+# (with the x64 and x86 MSI packages), and runs all tests (native, under ASan/UBSan, the Windows
+# build under wine64, and the GUI tests of the installed program on a private Xvfb and Wine
+# desktop) in one ctest run. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -44,4 +45,9 @@ subdirs("native" "asan" "win64")
 CTEST
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
+if ! ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600; then
+  if compgen -G "build/win64/gui-artifacts/*.png" >/dev/null; then
+    echo "Screenshots and logs of the failed GUI tests: build/win64/gui-artifacts/" >&2
+  fi
+  exit 1
+fi

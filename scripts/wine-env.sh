@@ -28,6 +28,27 @@ start_private_xvfb() {
   return 1
 }
 
+# wine_prefix_create DIR: makes DIR a ready Wine prefix (once; later calls return at once):
+# booted, with Wine's own fonts (caption buttons need Marlett) and a 1024x768 virtual desktop,
+# which gives frames, a taskbar with the notification area, and one desktop for every process.
+wine_prefix_create() {
+  local prefix=$1
+  [ -f "$prefix/.complete" ] && return 0
+  rm -rf "$prefix"
+  # wineboot's exit status is not reliable; the prefix is checked below instead.
+  WINEPREFIX="$prefix" "$WINE" wineboot -u </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX="$prefix" "$WINESERVER" -w || true
+  cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+  WINEPREFIX="$prefix" "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 || true
+  WINEPREFIX="$prefix" "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1 || true
+  WINEPREFIX="$prefix" "$WINESERVER" -w || true
+  if [ ! -f "$prefix/system.reg" ]; then
+    echo "Wine prefix could not be created" >&2
+    return 1
+  fi
+  touch "$prefix/.complete"
+}
+
 # wine_env_start BUILD_DIR: starts Xvfb on a free display and prepares a fresh prefix in
 # BUILD_DIR/wineprefix (copied from a template made once).
 wine_env_start() {
@@ -36,28 +57,13 @@ wine_env_start() {
   export WINEPREFIX="$build_dir/wineprefix"
 
   start_private_xvfb || return 1
-
-  if [ ! -f "$template/.complete" ]; then
-    rm -rf "$template"
-    # wineboot's exit status is not reliable; the prefix is checked below instead.
-    WINEPREFIX="$template" "$WINE" wineboot -u </dev/null >/dev/null 2>&1 || true
-    WINEPREFIX="$template" "$WINESERVER" -w || true
-    cp /usr/share/wine/fonts/*.ttf "$template/drive_c/windows/Fonts/" 2>/dev/null || true
-    # A virtual desktop: every process of the prefix lands on it, with frames and a taskbar.
-    WINEPREFIX="$template" "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 || true
-    WINEPREFIX="$template" "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1 || true
-    WINEPREFIX="$template" "$WINESERVER" -w || true
-    if [ ! -f "$template/system.reg" ]; then
-      echo "Wine prefix could not be created" >&2
-      return 1
-    fi
-    touch "$template/.complete"
-  fi
+  wine_prefix_create "$template" || return 1
   rm -rf "$WINEPREFIX"
   cp -a "$template" "$WINEPREFIX"
   rm -f "$WINEPREFIX/.complete"
 
   # Started here, outside ctest: services that inherit ctest's pipes would make every test wait.
+  # wineboot also brings up the virtual desktop (explorer), which the GUI tests use.
   "$WINESERVER" -p || true
   "$WINE" wineboot </dev/null >/dev/null 2>&1 || true
 }
