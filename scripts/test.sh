@@ -30,8 +30,8 @@ echo "== win64 build"
 configure build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw64.cmake -DCMAKE_BUILD_TYPE=Release -DQV_TEST_PREFIX=win64.
 cmake --build build/win64 -j"$jobs"
 
-echo "== win32 build (compile and link only)"
-configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=ON -DQV_TEST_PREFIX=win32.
+echo "== win32 build (the programs and the x86 MSI, compiled and linked only)"
+configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF
 cmake --build build/win32 -j"$jobs"
 
 echo "== tests"

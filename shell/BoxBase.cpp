@@ -75,6 +75,8 @@ HWND CBoxBase::CreateTextControl(const RECT& rect, DWORD extraStyle) {
     format.dwMask = CFM_COLOR;
     format.crTextColor = RGB(0, 0, 0);
     SendMessageA(control, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+    // The text sits on the box's own face, not on an edit field's white.
+    SendMessageA(control, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_3DFACE)));
     SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     return control;
 }
