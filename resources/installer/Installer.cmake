@@ -25,7 +25,8 @@ function(qv_add_installer)
   endif()
   find_program(QV_WIXL wixl)
   find_program(QV_MSIINFO msiinfo)
-  if(NOT QV_WIXL OR NOT QV_MSIINFO)
+  find_program(QV_MSIBUILD msibuild)
+  if(NOT QV_WIXL OR NOT QV_MSIINFO OR NOT QV_MSIBUILD)
     message(FATAL_ERROR "The installer needs wixl and msiinfo (Debian packages wixl and msitools; scripts/setup.sh installs them)")
   endif()
 
@@ -42,16 +43,17 @@ function(qv_add_installer)
   configure_file(${QV_INSTALLER_DIR}/Quillvault.wxs.in ${wxs} @ONLY)
 
   # wixl takes file sources only as relative paths (absolute ones fail), looked up in the working
-  # directory and then beside the .wxs, so the program is copied there and wixl runs there. wixl writes into a temporary name; the package gets its real name only
-  # once it is checked.
+  # directory and then beside the .wxs, so the program is copied there and wixl runs there. The
+  # package is written under a temporary name and gets its real name only once it is checked.
   add_custom_command(
     OUTPUT ${QV_MSI_FILE}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Quillvault> ${CMAKE_BINARY_DIR}/installer/Quillvault.exe
     COMMAND ${QV_WIXL} -a ${QV_MSI_ARCH} -o ${QV_MSI_FILE}.part ${wxs}
+    COMMAND sh ${QV_INSTALLER_DIR}/grant-users.sh ${QV_MSI_FILE}.part
     COMMAND sh ${QV_INSTALLER_DIR}/check-msi.sh ${QV_MSI_FILE}.part ${QV_MSI_ARCH}
             ${QV_PRODUCT_CODE}
     COMMAND ${CMAKE_COMMAND} -E rename ${QV_MSI_FILE}.part ${QV_MSI_FILE}
-    DEPENDS Quillvault ${wxs} ${QV_INSTALLER_DIR}/check-msi.sh
+    DEPENDS Quillvault ${wxs} ${QV_INSTALLER_DIR}/check-msi.sh ${QV_INSTALLER_DIR}/grant-users.sh
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/installer
     COMMENT "Building and checking the ${QV_MSI_ARCH} MSI package"
     VERBATIM)

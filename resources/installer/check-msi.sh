@@ -42,6 +42,14 @@ if [ -n "$register_at" ] && [ "$set_at" -ge "$register_at" ]; then
     fail "SetARPINSTALLLOCATION at $set_at comes after RegisterProduct ($register_at)"
 fi
 
+# The folder must stay writable for the users who save settings.dat and forms.dat in it.
+grant=$(table CustomAction | awk -F '\t' '$1 == "GrantUsersModify" { print $2 "|" $3 }')
+[ "$grant" = "3170|INSTALLDIR" ] || fail "GrantUsersModify is missing or wrong: '$grant'"
+grant_at=$(sequence_of GrantUsersModify)
+files_at=$(sequence_of InstallFiles)
+[ -n "$grant_at" ] && [ "$grant_at" -gt "$files_at" ] && [ "$grant_at" -lt "$final_at" ] ||
+    fail "GrantUsersModify at '$grant_at' is not between InstallFiles ($files_at) and InstallFinalize ($final_at)"
+
 template=$(msiinfo suminfo "$msi" | awk -F ': ' '$1 == "Template" { print $2 }')
 install_dir=$(table Directory | awk -F '\t' '$1 == "INSTALLDIR" { print $2 "/" $3 }')
 attributes=$(table Component | awk -F '\t' '$1 == "MainExecutable" { print $4 }')
