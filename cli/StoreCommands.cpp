@@ -134,6 +134,36 @@ void AddHomeHelp(CCommandHelp& help) {
     help.epilogue += "The folder of settings.dat and forms.dat is the global option --home DIR.\n";
 }
 
+// A command on the stored-password list. They all end their help alike, take the master
+// password's sources after their own options, and work on the list unlocked.
+class CListCommand {
+public:
+    CListCommand(const char* name, const char* synopsis, const char* description)
+        : help{name, synopsis, description, std::string(kMasterSources) + kStoreExitStatuses} {
+        AddHomeHelp(help);
+    }
+
+    // False with the exit status when the command ends here (also after --help).
+    bool Parse(const std::vector<std::string>& args, int& status) {
+        AddPasswordSourceOptions(parser, kMasterStem, "the master password");
+        return ParseCommandArguments(parser, help, args, parsed, status);
+    }
+
+    // Starts the program and unlocks the list; false with the exit status when either fails.
+    bool Open(const CCliContext& context, int& status) {
+        if (!program.Start(context, help.name, status)) {
+            return false;
+        }
+        status = program.Unlock(parsed, help.name);
+        return status == kExitOk;
+    }
+
+    CCommandHelp help;
+    CArgumentParser parser;  // the command's own options
+    CParsedArguments parsed;
+    CProgram program;
+};
+
 // One saved field of settings.dat for "settings show".
 struct CShownField {
     const char* name;
@@ -253,32 +283,23 @@ int RunSettingsShow(const std::vector<std::string>& args, CCliContext& context) 
 }
 
 int RunPasswordsList(const std::vector<std::string>& args, CCliContext& context) {
-    CCommandHelp help{
+    CListCommand command(
         "passwords list", "[--show] [--json] [MASTER-PASSWORD-SOURCE]",
         "Lists the stored passwords in order, numbered from 1, with the columns of the page:\n"
         "N, Name/Login, Encryption password, Encrypt, Decryption password, Decrypt, Url,\n"
-        "separated by tabs. The passwords show as \"*****\" unless --show is given.\n",
-        std::string(kMasterSources) + kStoreExitStatuses};
-    AddHomeHelp(help);
-    CArgumentParser parser;
-    parser.AddFlag("--show", "show the passwords");
-    parser.AddFlag("--json",
-                   "a JSON array of records; every string byte for byte as Latin-1 characters; "
-                   "the passwords only with --show");
-    AddPasswordSourceOptions(parser, kMasterStem, "the master password");
-    CParsedArguments parsed;
+        "separated by tabs. The passwords show as \"*****\" unless --show is given.\n");
+    command.parser.AddFlag("--show", "show the passwords");
+    command.parser.AddFlag("--json",
+                           "a JSON array of records; every string byte for byte as Latin-1 "
+                           "characters; the passwords only with --show");
     int status = kExitOk;
-    if (!ParseCommandArguments(parser, help, args, parsed, status)) {
+    if (!command.Parse(args, status) || !command.Open(context, status)) {
         return status;
     }
-    CProgram program;
-    if (!program.Start(context, help.name, status) ||
-        (status = program.Unlock(parsed, help.name)) != kExitOk) {
-        return status;
-    }
+    const CProgram& program = command.program;
     const CSettings& s = program.settings;
-    bool show = parsed.Has("--show");
-    bool json = parsed.Has("--json");
+    bool show = command.parsed.Has("--show");
+    bool json = command.parsed.Has("--json");
     std::string out = json ? "[" : "";
     if (!json) {
         out += "N\tName/Login\tEncryption password\tEncrypt\tDecryption password\tDecrypt\tUrl\n";
@@ -310,7 +331,7 @@ int RunPasswordsList(const std::vector<std::string>& args, CCliContext& context)
 }
 
 int RunPasswordsAdd(const std::vector<std::string>& args, CCliContext& context) {
-    CCommandHelp help{
+    CListCommand command(
         "passwords add",
         "--name NAME [--url URL] [--default-encrypt] [--default-decrypt] [PASSWORD-SOURCE | "
         "--encrypt-password-file FILE --decrypt-password-file FILE] [MASTER-PASSWORD-SOURCE]",
@@ -319,10 +340,8 @@ int RunPasswordsAdd(const std::vector<std::string>& args, CCliContext& context) 
         "--password-env NAME; else asked for twice on the terminal), or two passwords from the\n"
         "first lines of two files. White space at either end of the name, the passwords and the\n"
         "URL is dropped. With --default-encrypt (--default-decrypt) the record becomes the one\n"
-        "default password for encryption (decryption).\n",
-        std::string(kMasterSources) + kStoreExitStatuses};
-    AddHomeHelp(help);
-    CArgumentParser parser;
+        "default password for encryption (decryption).\n");
+    CArgumentParser& parser = command.parser;
     parser.AddOption("--name", "NAME", "the user name or login (required)");
     parser.AddOption("--url", "URL", "the web address (default \"http://www.\")");
     parser.AddFlag("--default-encrypt", "make it the default password for encryption");
@@ -332,12 +351,12 @@ int RunPasswordsAdd(const std::vector<std::string>& args, CCliContext& context) 
                      "read the password for encryption from the first line of FILE");
     parser.AddOption("--decrypt-password-file", "FILE",
                      "read the password for decryption from the first line of FILE");
-    AddPasswordSourceOptions(parser, kMasterStem, "the master password");
-    CParsedArguments parsed;
     int status = kExitOk;
-    if (!ParseCommandArguments(parser, help, args, parsed, status)) {
+    if (!command.Parse(args, status)) {
         return status;
     }
+    const CParsedArguments& parsed = command.parsed;
+    const CCommandHelp& help = command.help;
     if (!parsed.Has("--name")) {
         return UsageError(help.name, "missing option --name NAME");
     }
@@ -362,9 +381,7 @@ int RunPasswordsAdd(const std::vector<std::string>& args, CCliContext& context) 
         return kExitFailure;
     }
 
-    CProgram program;
-    if (!program.Start(context, help.name, status) ||
-        (status = program.Unlock(parsed, help.name)) != kExitOk) {
+    if (!command.Open(context, status)) {
         return status;
     }
     std::string encryptPassword, decryptPassword;
@@ -409,7 +426,7 @@ int RunPasswordsAdd(const std::vector<std::string>& args, CCliContext& context) 
         return kExitFailure;
     }
 
-    CSettings& s = program.settings;
+    CSettings& s = command.program.settings;
     // At most one record is the default for each direction.
     if (parsed.Has("--default-encrypt")) {
         std::fill(s.storedEncryptDefault.begin(), s.storedEncryptDefault.end(), "0");
@@ -420,40 +437,35 @@ int RunPasswordsAdd(const std::vector<std::string>& args, CCliContext& context) 
     AppendStoredPassword(s, name, encryptPassword, decryptPassword, url,
                          parsed.Has("--default-encrypt") ? "1" : "0",
                          parsed.Has("--default-decrypt") ? "1" : "0");
-    return program.Save();
+    return command.program.Save();
 }
 
 int RunPasswordsDelete(const std::vector<std::string>& args, CCliContext& context) {
-    CCommandHelp help{"passwords delete", "N... [MASTER-PASSWORD-SOURCE]",
-                      "Deletes the records with the numbers N, as 'passwords list' shows them\n"
-                      "(from 1).\n",
-                      std::string(kMasterSources) + kStoreExitStatuses};
-    AddHomeHelp(help);
-    CArgumentParser parser;
-    parser.AddPositional("N", "the number of a record to delete");
-    parser.RepeatLastPositional();
-    AddPasswordSourceOptions(parser, kMasterStem, "the master password");
-    CParsedArguments parsed;
+    CListCommand command("passwords delete", "N... [MASTER-PASSWORD-SOURCE]",
+                         "Deletes the records with the numbers N, as 'passwords list' shows them\n"
+                         "(from 1).\n");
+    command.parser.AddPositional("N", "the number of a record to delete");
+    command.parser.RepeatLastPositional();
     int status = kExitOk;
-    if (!ParseCommandArguments(parser, help, args, parsed, status)) {
+    if (!command.Parse(args, status)) {
         return status;
     }
     std::set<std::size_t> numbers;
-    for (const std::string& text : parsed.positionals) {
+    for (const std::string& text : command.parsed.positionals) {
         std::size_t number = RecordNumber(text);
         if (number == 0) {
-            return UsageError(help.name, "'" + text + "' is not a record number");
+            return UsageError(command.help.name, "'" + text + "' is not a record number");
         }
         numbers.insert(number);
     }
-    CProgram program;
-    if (!program.Start(context, help.name, status) ||
-        (status = program.Unlock(parsed, help.name)) != kExitOk) {
+    if (!command.Open(context, status)) {
         return status;
     }
+    CProgram& program = command.program;
     if (*numbers.rbegin() > program.Records()) {
-        return UsageError(help.name, "there is no record " + std::to_string(*numbers.rbegin()) +
-                                         "; the list holds " + std::to_string(program.Records()));
+        return UsageError(command.help.name,
+                          "there is no record " + std::to_string(*numbers.rbegin()) +
+                              "; the list holds " + std::to_string(program.Records()));
     }
     // From the last, so that the numbers of the others stay as listed.
     for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) {
@@ -463,62 +475,43 @@ int RunPasswordsDelete(const std::vector<std::string>& args, CCliContext& contex
 }
 
 int RunPasswordsExport(const std::vector<std::string>& args, CCliContext& context) {
-    CCommandHelp help{"passwords export", "FILE [MASTER-PASSWORD-SOURCE]",
-                      "Writes the stored passwords to FILE in the plain form of forms.dat (also\n"
-                      "when the list is kept enciphered), replacing a file that is there. Names\n"
-                      "holding settings.dat or forms.dat are reserved.\n",
-                      std::string(kMasterSources) + kStoreExitStatuses};
-    AddHomeHelp(help);
-    CArgumentParser parser;
-    parser.AddPositional("FILE", "the file to write");
-    AddPasswordSourceOptions(parser, kMasterStem, "the master password");
-    CParsedArguments parsed;
+    CListCommand command(
+        "passwords export", "FILE [MASTER-PASSWORD-SOURCE]",
+        "Writes the stored passwords to FILE in the plain form of forms.dat (also\n"
+        "when the list is kept enciphered), replacing a file that is there. Names\n"
+        "holding settings.dat or forms.dat are reserved.\n");
+    command.parser.AddPositional("FILE", "the file to write");
     int status = kExitOk;
-    if (!ParseCommandArguments(parser, help, args, parsed, status)) {
-        return status;
-    }
-    CProgram program;
-    if (!program.Start(context, help.name, status) ||
-        (status = program.Unlock(parsed, help.name)) != kExitOk) {
+    if (!command.Parse(args, status) || !command.Open(context, status)) {
         return status;
     }
     // Full, as the file dialog gives it, so that a bare "forms.dat" counts as reserved too.
-    std::string path = TrimPath(parsed.positionals[0]);
-    ExportOutcome outcome = ExportStoredPasswords(program.settings, FullPath(path));
+    std::string path = TrimPath(command.parsed.positionals[0]);
+    ExportOutcome outcome = ExportStoredPasswords(command.program.settings, FullPath(path));
     return outcome == ExportOutcome::Exported ? kExitOk : kExitFailure;
 }
 
 int RunPasswordsImport(const std::vector<std::string>& args, CCliContext& context) {
-    CCommandHelp help{"passwords import", "FILE [--older] [MASTER-PASSWORD-SOURCE]",
-                      "Adds the records of FILE (the plain form of forms.dat, as export writes\n"
-                      "it) after the stored ones.\n",
-                      std::string(kMasterSources) + kStoreExitStatuses};
-    AddHomeHelp(help);
-    CArgumentParser parser;
-    parser.AddPositional("FILE", "the file to read");
-    parser.AddFlag("--older", "FILE has the form of older versions, without a header");
-    AddPasswordSourceOptions(parser, kMasterStem, "the master password");
-    CParsedArguments parsed;
+    CListCommand command("passwords import", "FILE [--older] [MASTER-PASSWORD-SOURCE]",
+                         "Adds the records of FILE (the plain form of forms.dat, as export writes\n"
+                         "it) after the stored ones.\n");
+    command.parser.AddPositional("FILE", "the file to read");
+    command.parser.AddFlag("--older", "FILE has the form of older versions, without a header");
     int status = kExitOk;
-    if (!ParseCommandArguments(parser, help, args, parsed, status)) {
+    if (!command.Parse(args, status) || !command.Open(context, status)) {
         return status;
     }
-    CProgram program;
-    if (!program.Start(context, help.name, status) ||
-        (status = program.Unlock(parsed, help.name)) != kExitOk) {
-        return status;
-    }
-    std::string path = TrimPath(parsed.positionals[0]);
+    std::string path = TrimPath(command.parsed.positionals[0]);
     if (!path.empty() && !PathExists(path)) {
         ReportError("There is no file \"" + path + "\".");
         return kExitFailure;
     }
     // Type 1 reads the plain form, type 2 the older one.
-    if (ImportStoredPasswords(program.settings, path, parsed.Has("--older") ? 2 : 1) !=
-        ImportOutcome::Imported) {
+    if (ImportStoredPasswords(command.program.settings, path,
+                              command.parsed.Has("--older") ? 2 : 1) != ImportOutcome::Imported) {
         return kExitFailure;
     }
-    return program.Save();
+    return command.program.Save();
 }
 
 int RunGenerate(const std::vector<std::string>& args, CCliContext& context) {
