@@ -14,19 +14,18 @@
 
 namespace {
 
-const char kPasswordStem[] = "password";
-
-const char kFileEpilogue[] =
+const char kReplaceHelp[] =
     "Without -o the file is replaced by its encrypted (decrypted) form. The result is written\n"
     "to a temporary file beside the target and takes the target's place only once it is\n"
-    "complete, so a failure or Ctrl+C leaves the source as it was and no target.\n"
-    "\n"
-    "PASSWORD-SOURCE is one of --password-file FILE, --password-fd N and --password-env NAME.\n"
-    "Without one, the password is asked for on the terminal, without echo; with no terminal\n"
-    "the command ends with status 2.\n"
-    "\n"
+    "complete, so a failure or Ctrl+C leaves the source as it was and no target.\n";
+
+const char kFileExitStatuses[] =
     "Exit status: 0 done, 1 failure or interrupted, 2 usage error, 3 wrong password, 4 not\n"
     "encrypted.\n";
+
+std::string FileEpilogue() {
+    return std::string(kReplaceHelp) + "\n" + kPasswordSourcesHelp + "\n" + kFileExitStatuses;
+}
 
 // "1:05" or "1:02:05".
 std::string Duration(double seconds) {
@@ -141,11 +140,8 @@ int RunFileCommand(const CFileCommand& command, const std::vector<std::string>& 
                               "option '--passes' takes a number from 1 to 10, not '" + text + "'");
         }
     }
-    CCommandPassword password(help.name, kPasswordStem,
-                              command.decrypt
-                                  ? CPasswordPrompt{"Password for decryption: ", "", ""}
-                                  : CPasswordPrompt{"Password for encryption: ", "Confirmation: ",
-                                                    kEncryptionPasswordMismatchMessage});
+    CCommandPassword password(help.name,
+                              command.decrypt ? PasswordUse::Decryption : PasswordUse::Encryption);
     if ((status = password.Begin(parsed)) != kExitOk) {
         return status;
     }
@@ -182,12 +178,6 @@ int RunFileCommand(const CFileCommand& command, const std::vector<std::string>& 
     const std::string& key = password.Get(status);
     if (status != kExitOk) {
         return status;
-    }
-    std::string problem =
-        PasswordProblem(key, command.decrypt ? PasswordUse::Decryption : PasswordUse::Encryption);
-    if (!problem.empty()) {
-        ReportError(problem);
-        return kExitFailure;
     }
 
     if (command.decrypt) {
@@ -243,7 +233,7 @@ int RunEncryptFile(const std::vector<std::string>& args, CCliContext&) {
          "SOURCE [-o TARGET] [--passes N] [--no-check] [--force] [--quiet] [PASSWORD-SOURCE]",
          "Encrypts a file of up to 2,000,000,000 bytes. Without a password source the password\n"
          "is asked for twice. On a terminal the progress shows on standard error.\n",
-         kFileEpilogue}};
+         FileEpilogue()}};
     return RunFileCommand(command, args);
 }
 
@@ -253,6 +243,6 @@ int RunDecryptFile(const std::vector<std::string>& args, CCliContext&) {
         {"decrypt-file", "SOURCE [-o TARGET] [--force] [--quiet] [PASSWORD-SOURCE]",
          "Decrypts a file made by encrypt-file or by the program. On a terminal the progress\n"
          "shows on standard error.\n",
-         kFileEpilogue}};
+         FileEpilogue()}};
     return RunFileCommand(command, args);
 }

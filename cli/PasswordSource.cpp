@@ -6,12 +6,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "cipher/Wipe.h"
 #include "cli/CommandLine.h"
 
 const char kEncryptionPasswordMismatchMessage[] =
     "Password confirmation doesn't match 'Password for encryption'! Please try again.";
+
+const char kPasswordStem[] = "password";
+
+const char kPasswordSourcesHelp[] =
+    "PASSWORD-SOURCE is one of --password-file FILE, --password-fd N and --password-env NAME.\n"
+    "Without one, the password is asked for on the terminal, without echo; with no terminal\n"
+    "the command ends with status 2.\n";
 
 namespace {
 
@@ -169,13 +177,16 @@ std::string PasswordProblem(const std::string& password, PasswordUse use) {
     return "";
 }
 
+CCommandPassword::CCommandPassword(std::string command, PasswordUse use)
+    : command_(std::move(command)), use_(use) {}
+
 CCommandPassword::~CCommandPassword() {
     SecureWipe(password_);
 }
 
 int CCommandPassword::Begin(const CParsedArguments& parsed, int readNowFd) {
     std::string error;
-    if (!SelectPasswordSource(parsed, stem_, source_, error)) {
+    if (!SelectPasswordSource(parsed, kPasswordStem, source_, error)) {
         return UsageError(command_, error);
     }
     if (source_.kind == PasswordSourceKind::Descriptor && readNowFd >= 0 &&
@@ -187,15 +198,26 @@ int CCommandPassword::Begin(const CParsedArguments& parsed, int readNowFd) {
 
 const std::string& CCommandPassword::Get(int& status) {
     status = read_ ? int(kExitOk) : Read();
+    if (status == kExitOk) {
+        std::string problem = PasswordProblem(password_, use_);
+        if (!problem.empty()) {
+            ReportError(problem);
+            status = kExitFailure;
+        }
+    }
     return password_;
 }
 
 int CCommandPassword::Read() {
     read_ = true;
     std::string error;
-    PasswordOutcome outcome = ReadPassword(source_, prompt_, password_, error);
+    CPasswordPrompt prompt = use_ == PasswordUse::Encryption
+                                 ? CPasswordPrompt{"Password for encryption: ", "Confirmation: ",
+                                                   kEncryptionPasswordMismatchMessage}
+                                 : CPasswordPrompt{"Password for decryption: ", "", ""};
+    PasswordOutcome outcome = ReadPassword(source_, prompt, password_, error);
     if (outcome == PasswordOutcome::NoTerminal) {
-        return UsageError(command_, NoTerminalMessage(stem_));
+        return UsageError(command_, NoTerminalMessage(kPasswordStem));
     }
     if (outcome != PasswordOutcome::Ok) {
         ReportError(error);

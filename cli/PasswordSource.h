@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 
 #include "cli/ArgumentParser.h"
 #include "cli/Console.h"
@@ -57,13 +56,18 @@ std::string PasswordProblem(const std::string& password, PasswordUse use);
 
 extern const char kEncryptionPasswordMismatchMessage[];
 
-// A command's password: the source its arguments name, read once, with the outcomes turned
-// into the command's exit statuses (a missing terminal is a usage error, 2; any other failure
-// is reported and gives 1). The working copy is wiped at the end.
+// The STEM of the text and file commands' password options, and their help paragraph on
+// PASSWORD-SOURCE.
+extern const char kPasswordStem[];
+extern const char kPasswordSourcesHelp[];
+
+// The password of a text or file command: the source its arguments name, read once, with the
+// outcomes turned into the command's exit statuses (a missing terminal is a usage error, 2; any
+// other failure is reported and gives 1). Asked for twice on the terminal for encryption. The
+// working copy is wiped at the end.
 class CCommandPassword {
 public:
-    CCommandPassword(std::string command, std::string stem, CPasswordPrompt prompt)
-        : command_(std::move(command)), stem_(std::move(stem)), prompt_(std::move(prompt)) {}
+    CCommandPassword(std::string command, PasswordUse use);
     ~CCommandPassword();
     CCommandPassword(const CCommandPassword&) = delete;
     CCommandPassword& operator=(const CCommandPassword&) = delete;
@@ -71,15 +75,15 @@ public:
     // Chooses the source; reads the password at once when it comes from descriptor readNowFd
     // (the command's standard input, which the command reads after it; -1 for none).
     int Begin(const CParsedArguments& parsed, int readNowFd = -1);
-    // The password, read now unless it already was; the exit status goes to status.
+    // The password, read now unless it already was; the exit status goes to status. One the
+    // program refuses (PasswordProblem) is reported and gives 1.
     const std::string& Get(int& status);
 
 private:
     int Read();
 
     std::string command_;
-    std::string stem_;
-    CPasswordPrompt prompt_;
+    PasswordUse use_;
     CPasswordSource source_;
     std::string password_;
     bool read_ = false;

@@ -21,7 +21,6 @@
 namespace {
 
 const char kMasterStem[] = "master-password";
-const char kPasswordStem[] = "password";
 const char kLockedMessage[] = "You need to unlock 'Stored Passwords'";
 
 const char kMasterSources[] =

@@ -9,13 +9,6 @@
 
 namespace {
 
-const char kPasswordStem[] = "password";
-
-const char kPasswordSources[] =
-    "PASSWORD-SOURCE is one of --password-file FILE, --password-fd N and --password-env NAME.\n"
-    "Without one, the password is asked for on the terminal, without echo; with no terminal\n"
-    "the command ends with status 2.\n";
-
 const char kExitStatuses[] =
     "Exit status: 0 done, 1 failure, 2 usage error, 3 wrong password, 4 not encrypted.\n";
 
@@ -36,7 +29,7 @@ int RunEncryptText(const std::vector<std::string>& args, CCliContext& context) {
         "Encrypts the text on standard input, byte for byte, and writes the encrypted text\n"
         "(one line of printable characters) and a line feed to standard output. Without a\n"
         "password source the password is asked for twice.\n",
-        std::string(kPasswordSources) + kExitStatuses};
+        std::string(kPasswordSourcesHelp) + kExitStatuses};
     CArgumentParser parser;
     parser.AddOption("--passes", "N", "encrypt N times in a row, 1 to 10 (default 1)");
     parser.AddFlag("--no-check",
@@ -53,9 +46,7 @@ int RunEncryptText(const std::vector<std::string>& args, CCliContext& context) {
                                          parsed.Value("--passes") + "'");
     }
 
-    CCommandPassword password(
-        help.name, kPasswordStem,
-        {"Password for encryption: ", "Confirmation: ", kEncryptionPasswordMismatchMessage});
+    CCommandPassword password(help.name, PasswordUse::Encryption);
     // Read now only when it comes from standard input itself (--password-fd 0: its first
     // line); otherwise the text is read and checked first, so that no password is asked for
     // in vain.
@@ -83,11 +74,6 @@ int RunEncryptText(const std::vector<std::string>& args, CCliContext& context) {
     if (status != kExitOk) {
         return status;
     }
-    std::string problem = PasswordProblem(key, PasswordUse::Encryption);
-    if (!problem.empty()) {
-        ReportError(problem);
-        return kExitFailure;
-    }
 
     CAesCipher cipher;
     std::string encrypted = EncryptText(cipher, plain, key, passes, !parsed.Has("--no-check"));
@@ -101,7 +87,7 @@ int RunDecryptText(const std::vector<std::string>& args, CCliContext& context) {
         "Decrypts the encrypted text on standard input and writes the plain text to standard\n"
         "output exactly, with nothing added. The encrypted text may be wrapped over several\n"
         "lines and indented.\n",
-        std::string(kPasswordSources) + kExitStatuses};
+        std::string(kPasswordSourcesHelp) + kExitStatuses};
     CArgumentParser parser;
     AddPasswordSourceOptions(parser, kPasswordStem, "the password");
     CParsedArguments parsed;
@@ -110,7 +96,7 @@ int RunDecryptText(const std::vector<std::string>& args, CCliContext& context) {
         return status;
     }
 
-    CCommandPassword password(help.name, kPasswordStem, {"Password for decryption: ", "", ""});
+    CCommandPassword password(help.name, PasswordUse::Decryption);
     if ((status = password.Begin(parsed, fileno(context.input))) != kExitOk) {
         return status;
     }
@@ -135,11 +121,6 @@ int RunDecryptText(const std::vector<std::string>& args, CCliContext& context) {
     const std::string& key = password.Get(status);
     if (status != kExitOk) {
         return status;
-    }
-    std::string problem = PasswordProblem(key, PasswordUse::Decryption);
-    if (!problem.empty()) {
-        ReportError(problem);
-        return kExitFailure;
     }
 
     CAesCipher cipher;
