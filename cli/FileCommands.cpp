@@ -8,6 +8,7 @@
 #include "cipher/TextFormat.h"
 #include "cipher/Wipe.h"
 #include "cli/Commands.h"
+#include "cli/EncryptionOptions.h"
 #include "cli/JobConsole.h"
 #include "cli/PasswordSource.h"
 #include "filejobs/FileJob.h"
@@ -117,9 +118,7 @@ int RunFileCommand(const CFileCommand& command, const std::vector<std::string>& 
     parser.AddOption("--output", "TARGET", "write the result to TARGET (default: replace SOURCE)",
                      "-o");
     if (!command.decrypt) {
-        parser.AddOption("--passes", "N", "encrypt N times in a row, 1 to 10 (default 1)");
-        parser.AddFlag("--no-check",
-                       "leave out the check value that tells a wrong password on decryption");
+        AddEncryptionOptions(parser);
     }
     parser.AddFlag("--force", "replace an existing TARGET other than SOURCE");
     parser.AddFlag("--quiet", "show no progress on the terminal", "-q");
@@ -130,15 +129,8 @@ int RunFileCommand(const CFileCommand& command, const std::vector<std::string>& 
         return status;
     }
     int passes = 1;
-    if (parsed.Has("--passes")) {
-        const std::string text = parsed.Value("--passes");
-        bool digits = !text.empty() && text.size() <= 2 &&
-                      text.find_first_not_of("0123456789") == std::string::npos;
-        passes = digits ? std::stoi(text) : 0;
-        if (passes < 1 || passes > 10) {
-            return UsageError(help.name,
-                              "option '--passes' takes a number from 1 to 10, not '" + text + "'");
-        }
+    if ((status = PassesFromArguments(parsed, help.name, passes)) != kExitOk) {
+        return status;
     }
     CCommandPassword password(help.name,
                               command.decrypt ? PasswordUse::Decryption : PasswordUse::Encryption);

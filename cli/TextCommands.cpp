@@ -5,21 +5,13 @@
 #include "cipher/TextFormat.h"
 #include "cipher/Wipe.h"
 #include "cli/Commands.h"
+#include "cli/EncryptionOptions.h"
 #include "cli/PasswordSource.h"
 
 namespace {
 
 const char kExitStatuses[] =
     "Exit status: 0 done, 1 failure, 2 usage error, 3 wrong password, 4 not encrypted.\n";
-
-bool ParsePasses(const std::string& text, int& passes) {
-    if (text.empty() || text.size() > 2 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    passes = std::stoi(text);
-    return passes >= 1 && passes <= 10;
-}
 
 }  // namespace
 
@@ -31,9 +23,7 @@ int RunEncryptText(const std::vector<std::string>& args, CCliContext& context) {
         "password source the password is asked for twice.\n",
         std::string(kPasswordSourcesHelp) + kExitStatuses};
     CArgumentParser parser;
-    parser.AddOption("--passes", "N", "encrypt N times in a row, 1 to 10 (default 1)");
-    parser.AddFlag("--no-check",
-                   "leave out the check value that tells a wrong password on decryption");
+    AddEncryptionOptions(parser);
     AddPasswordSourceOptions(parser, kPasswordStem, "the password");
     CParsedArguments parsed;
     int status = kExitOk;
@@ -41,9 +31,8 @@ int RunEncryptText(const std::vector<std::string>& args, CCliContext& context) {
         return status;
     }
     int passes = 1;
-    if (parsed.Has("--passes") && !ParsePasses(parsed.Value("--passes"), passes)) {
-        return UsageError(help.name, "option '--passes' takes a number from 1 to 10, not '" +
-                                         parsed.Value("--passes") + "'");
+    if ((status = PassesFromArguments(parsed, help.name, passes)) != kExitOk) {
+        return status;
     }
 
     CCommandPassword password(help.name, PasswordUse::Encryption);
