@@ -1,6 +1,6 @@
 // What the command-line tool needs from the platform: binary standard streams, a line read
 // from a file descriptor, and a secret typed on the terminal without echo. One implementation
-// per platform (Console_posix.cpp, Console_win.cpp).
+// per platform (Console_posix.cpp, Console_win.cpp) over which Console.cpp reads lines.
 #pragma once
 
 #include <string>
@@ -19,3 +19,6 @@ ReadOutcome ReadLineFromDescriptor(int fd, std::string& line, std::string& error
 // Unavailable when the process has no terminal; Failed with the reason in error.
 ReadOutcome ReadSecretFromTerminal(const std::string& prompt, std::string& secret,
                                    std::string& error);
+
+// For the platform files: reads one byte; 1, 0 at the end, or -1 with errno set.
+int ReadByteFromDescriptor(int fd, char& c);

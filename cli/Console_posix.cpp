@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cipher/Wipe.h"
 #include "cli/Console.h"
 
 namespace {
@@ -48,33 +47,13 @@ bool WriteAll(int fd, const std::string& text) {
 
 void SetBinaryStandardStreams() {}
 
-ReadOutcome ReadLineFromDescriptor(int fd, std::string& line, std::string& error) {
-    line.clear();
-    bool lineEnded = false;
+int ReadByteFromDescriptor(int fd, char& c) {
     for (;;) {
-        char c;
         ssize_t n = read(fd, &c, 1);
-        if (n < 0 && errno == EINTR) {
-            continue;
+        if (n >= 0 || errno != EINTR) {
+            return static_cast<int>(n);
         }
-        if (n < 0) {
-            error = std::strerror(errno);
-            SecureWipe(line);
-            return ReadOutcome::Failed;
-        }
-        if (n == 0) {
-            break;
-        }
-        if (c == '\n') {
-            lineEnded = true;
-            break;
-        }
-        line += c;
     }
-    if (lineEnded && !line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return ReadOutcome::Ok;
 }
 
 ReadOutcome ReadSecretFromTerminal(const std::string& prompt, std::string& secret,

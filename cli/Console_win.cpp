@@ -4,9 +4,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "cipher/Wipe.h"
@@ -41,30 +39,8 @@ void SetBinaryStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
-ReadOutcome ReadLineFromDescriptor(int fd, std::string& line, std::string& error) {
-    line.clear();
-    bool lineEnded = false;
-    for (;;) {
-        char c;
-        int n = _read(fd, &c, 1);
-        if (n < 0) {
-            error = std::strerror(errno);
-            SecureWipe(line);
-            return ReadOutcome::Failed;
-        }
-        if (n == 0) {
-            break;
-        }
-        if (c == '\n') {
-            lineEnded = true;
-            break;
-        }
-        line += c;
-    }
-    if (lineEnded && !line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return ReadOutcome::Ok;
+int ReadByteFromDescriptor(int fd, char& c) {
+    return _read(fd, &c, 1);
 }
 
 ReadOutcome ReadSecretFromTerminal(const std::string& prompt, std::string& secret,
