@@ -7,8 +7,9 @@ for the Windows build). Exits 0 when every case of the group passes.
 import os
 import re
 import subprocess
-import sys
-import tempfile
+
+import cli_driver as driver
+from cli_driver import check, expect, failures, run, write
 
 # Passed through the environment, which wine re-encodes, so only ASCII; the 8-bit password
 # goes through a file.
@@ -31,37 +32,6 @@ KNOWN_PLAIN = b"Known text from another installation.\r\nSecond line, no newline
 
 WRONG_PASSWORD = b"quillvault-cli: Wrong password. Please try again.\n"
 NOT_ENCRYPTED = b"quillvault-cli: Text couldn't be decrypted as it wasn't encrypted.\n"
-
-failures = []
-command = []
-workdir = ""
-
-
-def run(args, stdin=b"", env=None, **options):
-    """Runs the program in the work folder; returns (status, stdout, stderr)."""
-    full_env = dict(os.environ)
-    full_env.pop("QV_PASSWORD", None)
-    for name, value in (env or {}).items():
-        full_env[name] = value.decode("latin-1") if isinstance(value, bytes) else value
-    result = subprocess.run(command + args, input=stdin, capture_output=True, env=full_env,
-                            cwd=workdir, timeout=120, **options)
-    # Messages on standard error end in CR LF on Windows (a text stream there).
-    return result.returncode, result.stdout, result.stderr.replace(b"\r\n", b"\n")
-
-
-def check(label, condition, detail=""):
-    if not condition:
-        failures.append(f"{label}: {detail}")
-
-
-def expect(label, outcome, status, stdout=None, stderr=None):
-    got_status, got_stdout, got_stderr = outcome
-    check(label, got_status == status, f"status {got_status}, wanted {status}; stderr {got_stderr!r}")
-    if stdout is not None:
-        check(label, got_stdout == stdout, f"stdout {got_stdout[:200]!r}, wanted {stdout[:200]!r}")
-    if stderr is not None:
-        check(label, got_stderr == stderr, f"stderr {got_stderr!r}, wanted {stderr!r}")
-
 
 def encrypt(plain, extra=(), password=PASSWORD):
     status, out, err = run(["encrypt-text", "--password-env", "QV_PASSWORD", *extra], plain,
@@ -131,10 +101,8 @@ def group_errors():
           f"{status} {out!r} {err!r}")
 
     # Password sources: a file with CR LF and a second line; the first line of standard input.
-    with open(os.path.join(workdir, "password.txt"), "wb") as f:
-        f.write(PASSWORD_8BIT + b"\r\nnot the password\r\n")
-    with open(os.path.join(workdir, "bare.txt"), "wb") as f:
-        f.write(PASSWORD_8BIT)
+    write("password.txt", PASSWORD_8BIT + b"\r\nnot the password\r\n")
+    write("bare.txt", PASSWORD_8BIT)
     status, by_file, err = run(["encrypt-text", "--password-file", "password.txt"], PLAIN)
     check("encrypt with a password file", status == 0, f"{status} {err!r}")
     expect("password file", run(["decrypt-text", "--password-file", "bare.txt"], by_file),
@@ -212,8 +180,9 @@ def run_on_terminal(args, stdin, answers):
         os.setsid()
         os.close(os.open(slave_name, os.O_RDWR))  # the first tty a session leader opens
 
-    process = subprocess.Popen(command + args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, preexec_fn=take_terminal, cwd=workdir)
+    process = subprocess.Popen(driver.command + args, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               preexec_fn=take_terminal, cwd=driver.workdir)
     process.stdin.write(stdin)
     process.stdin.close()
     process.stdin = None  # communicate() must not flush it again
@@ -260,19 +229,5 @@ GROUPS = {"roundtrip": group_roundtrip, "errors": group_errors, "usage": group_u
           "terminal": group_terminal}
 
 
-def main():
-    global command, workdir
-    if len(sys.argv) < 4 or sys.argv[2] != "--" or sys.argv[1] not in GROUPS:
-        sys.exit(__doc__)
-    command = [os.path.abspath(part) if os.path.exists(part) else part for part in sys.argv[3:]]
-    with tempfile.TemporaryDirectory(prefix="qv-cli-") as folder:
-        workdir = folder
-        GROUPS[sys.argv[1]]()
-    for failure in failures:
-        print("FAILED", failure)
-    print(f"{sys.argv[1]}: {'failed' if failures else 'passed'}")
-    sys.exit(1 if failures else 0)
-
-
 if __name__ == "__main__":
-    main()
+    driver.main(__doc__, GROUPS, "qv-cli-")

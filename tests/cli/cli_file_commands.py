@@ -6,58 +6,30 @@ for the Windows build). GROUP is roundtrip, errors or interrupt (POSIX only). Ex
 every case of the group passes.
 """
 import os
-import shutil
 import signal
 import subprocess
-import sys
-import tempfile
 import time
 
+import cli_driver as driver
+from cli_driver import check, path, read, write
+
 PASSWORD = b"password 1"
-failures = []
-command = []
-workdir = ""
 
 
 def run(args, password=PASSWORD, **options):
-    """Runs the program in the work folder; returns (status, stdout, stderr)."""
-    env = dict(os.environ)
-    env["QV_PASSWORD"] = password.decode("latin-1")
-    result = subprocess.run(command + args + ["--password-env", "QV_PASSWORD"],
-                            capture_output=True, env=env, cwd=workdir, timeout=300,
-                            stdin=subprocess.DEVNULL, **options)
-    return result.returncode, result.stdout, result.stderr.replace(b"\r\n", b"\n")
-
-
-def path(name):
-    return os.path.join(workdir, name)
-
-
-def write(name, data):
-    with open(path(name), "wb") as f:
-        f.write(data)
-
-
-def read(name):
-    with open(path(name), "rb") as f:
-        return f.read()
-
-
-def check(label, condition, detail=""):
-    if not condition:
-        failures.append(f"{label}: {detail}")
+    """Runs the program in the work folder with the password and no input; returns (status,
+    stdout, stderr)."""
+    return driver.run(args + ["--password-env", "QV_PASSWORD"], None, {"QV_PASSWORD": password},
+                      timeout=300, **options)
 
 
 def expect(label, outcome, status, stderr=None):
-    got_status, got_stdout, got_stderr = outcome
-    check(label, got_status == status, f"status {got_status}, wanted {status}; stderr {got_stderr!r}")
-    check(label, got_stdout == b"", f"stdout {got_stdout[:100]!r}")
-    if stderr is not None:
-        check(label, got_stderr == stderr, f"stderr {got_stderr!r}, wanted {stderr!r}")
+    """The file commands write nothing to standard output."""
+    driver.expect(label, outcome, status, b"", stderr)
 
 
 def temp_files():
-    return [n for n in os.listdir(workdir) if n.startswith("QVL")]
+    return [n for n in os.listdir(driver.workdir) if n.startswith("QVL")]
 
 
 def pattern(size, seed=1):
@@ -145,9 +117,10 @@ def group_interrupt():
             f.write(block)
     env = dict(os.environ, QV_PASSWORD=PASSWORD.decode())
     for target in ("big", "big.qv"):
-        process = subprocess.Popen(command + ["encrypt-file", "big", "-o", target, "--passes", "10",
-                                              "--password-env", "QV_PASSWORD"],
-                                   cwd=workdir, env=env, stdin=subprocess.DEVNULL,
+        process = subprocess.Popen(driver.command + ["encrypt-file", "big", "-o", target,
+                                                     "--passes", "10", "--password-env",
+                                                     "QV_PASSWORD"],
+                                   cwd=driver.workdir, env=env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         deadline = time.time() + 60
         while not temp_files() and time.time() < deadline and process.poll() is None:
@@ -164,22 +137,8 @@ def group_interrupt():
         check("Ctrl+C", f.read(1 << 20) == pattern(1 << 20, 5), "source changed")
 
 
-def main():
-    global command, workdir
-    if len(sys.argv) < 4 or sys.argv[2] != "--":
-        print(__doc__)
-        return 2
-    group = sys.argv[1]
-    command = [a for a in sys.argv[3:] if a]
-    workdir = tempfile.mkdtemp(prefix="qv-cli-files-")
-    try:
-        globals()["group_" + group]()
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
-    for failure in failures:
-        print("FAIL", failure)
-    return 1 if failures else 0
+GROUPS = {"roundtrip": group_roundtrip, "errors": group_errors, "interrupt": group_interrupt}
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    driver.main(__doc__, GROUPS, "qv-cli-files-")

@@ -9,9 +9,9 @@ import json
 import os
 import shutil
 import struct
-import subprocess
-import sys
-import tempfile
+
+import cli_driver as driver
+from cli_driver import check, expect, path, read, run, write
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # settings.dat and an enciphered forms.dat written by the native build under the master
@@ -22,48 +22,6 @@ FORMS_HEADER = b"##Tessellatedmarigold: Save Forms##"
 LOCKED = b"quillvault-cli: You need to unlock 'Stored Passwords'\n"
 # A name of 8-bit bytes (passed through a file: wine re-encodes the environment).
 NAME_8BIT = bytes(range(0x80, 0x100))
-
-failures = []
-command = []
-workdir = ""
-
-
-def run(args, stdin=b"", env=None, **options):
-    """Runs the program in the work folder; returns (status, stdout, stderr)."""
-    full_env = dict(os.environ)
-    for name in ("QV_PASSWORD", "QV_MASTER"):
-        full_env.pop(name, None)
-    for name, value in (env or {}).items():
-        full_env[name] = value.decode("latin-1") if isinstance(value, bytes) else value
-    result = subprocess.run(command + args, input=stdin, capture_output=True, env=full_env,
-                            cwd=workdir, timeout=120, **options)
-    # Messages on standard error end in CR LF on Windows (a text stream there).
-    return result.returncode, result.stdout, result.stderr.replace(b"\r\n", b"\n")
-
-
-def check(label, condition, detail=""):
-    if not condition:
-        failures.append(f"{label}: {detail}")
-
-
-def expect(label, outcome, status, stdout=None, stderr=None):
-    got_status, got_stdout, got_stderr = outcome
-    check(label, got_status == status, f"status {got_status}, wanted {status}; stderr {got_stderr!r}")
-    if stdout is not None:
-        check(label, got_stdout == stdout, f"stdout {got_stdout[:300]!r}, wanted {stdout[:300]!r}")
-    if stderr is not None:
-        check(label, got_stderr == stderr, f"stderr {got_stderr!r}, wanted {stderr!r}")
-
-
-def write(name, data):
-    with open(os.path.join(workdir, name), "wb") as f:
-        f.write(data)
-
-
-def read(name):
-    with open(os.path.join(workdir, name), "rb") as f:
-        return f.read()
-
 
 def counted(data):
     return struct.pack("<i", len(data)) + data
@@ -123,7 +81,7 @@ def group_passwords():
           repr(out))
 
     # Any byte but zero comes back through the JSON output (Latin-1 characters).
-    shutil.copy(os.path.join(workdir, "home/forms.dat"), os.path.join(workdir, "keep.dat"))
+    shutil.copy(path("home/forms.dat"), path("keep.dat"))
     forms = plain_forms(records + [(NAME_8BIT, b"\x01\x7f", b"x", b"\"\\", b"0", b"")])
     write("home/forms.dat", forms)
     check("8-bit bytes in json", listed(home)[2] == (NAME_8BIT, b"\x01\x7f", b"x", b"\"\\", b"0",
@@ -188,7 +146,7 @@ def group_passwords():
     expect("damaged list", run(["--home", home, "passwords", "list"]), 0, None,
            b"quillvault-cli: Password file has been corrupted.\n")
     expect("add over a damaged list", add(home, "new", b"pw"), 0, b"")
-    kept = [n for n in os.listdir(os.path.join(workdir, "home"))
+    kept = [n for n in os.listdir(path("home"))
             if n.startswith("forms.dat.unread-")]
     check("damaged file kept", len(kept) == 1 and
           read("home/" + kept[0]) == b"not a password file", repr(kept))
@@ -197,7 +155,7 @@ def group_passwords():
 
 def group_enciphered():
     home = "enciphered"
-    shutil.copytree(ENCIPHERED_HOME, os.path.join(workdir, home))
+    shutil.copytree(ENCIPHERED_HOME, path(home))
     settings_before = read(f"{home}/settings.dat")
     write("master.txt", MASTER + b"\n")
     write("wrong.txt", b"Master pw\n")
@@ -225,7 +183,7 @@ def group_enciphered():
     # Export writes the plain form of the open list.
     expect("export without master", run(["--home", home, "passwords", "export", "out.dat"],
                                          start_new_session=True), 2, b"")
-    check("nothing exported", not os.path.exists(os.path.join(workdir, "out.dat")))
+    check("nothing exported", not os.path.exists(path("out.dat")))
     expect("export", run(["--home", home, "passwords", "export", "out.dat", *master]), 0, b"", b"")
     check("exported plain", read("out.dat") == plain_forms(
         records + [(b"carl", b"pw3", b"pw3", b"http://www.", b"0", b"0")]))
@@ -249,20 +207,20 @@ def group_settings():
     check("every field in order", list(fields) == SETTINGS_FIELDS, repr(list(fields)))
     check("defaults", fields.get("hotkeyEncryptReplace") == 0x00310002 and
           fields.get("windowWidth") == 640 and fields.get("defaultPasses") == 1, repr(fields))
-    check("nothing written by show", not os.path.exists(os.path.join(workdir, "fresh")))
+    check("nothing written by show", not os.path.exists(path("fresh")))
 
     status, out, _ = run(["--home", "fresh", "settings", "show"])
     check("text form", status == 0 and out.startswith(b"windowLeft: 20\n") and
           b"hotkeyDecryptCopy: 0x00340002\n" in out and len(out.splitlines()) == 33, repr(out))
 
-    shutil.copytree(ENCIPHERED_HOME, os.path.join(workdir, "enciphered"))
+    shutil.copytree(ENCIPHERED_HOME, path("enciphered"))
     status, out, _ = run(["--home", "enciphered", "settings", "show", "--json"])
     fields = json.loads(out.decode("utf-8")) if status == 0 else {}
     check("master fields", fields.get("encryptStoredPasswords") == 1 and
           len(fields.get("masterCheck", "")) == 64 and len(fields.get("masterSalt2", "")) == 6,
           repr(fields))
 
-    os.makedirs(os.path.join(workdir, "wrong"))
+    os.makedirs(path("wrong"))
     write("wrong/settings.dat", b"Quillvaultsafekeepingsuite settings.dat 2.0\0" + bytes(99))
     expect("wrong settings.dat", run(["--home", "wrong", "settings", "show"]), 1, b"")
     expect("unknown option", run(["--home", "fresh", "settings", "show", "--xml"]), 2, b"")
@@ -291,19 +249,5 @@ GROUPS = {"passwords": group_passwords, "enciphered": group_enciphered,
           "settings": group_settings, "generate": group_generate}
 
 
-def main():
-    global command, workdir
-    if len(sys.argv) < 4 or sys.argv[2] != "--" or sys.argv[1] not in GROUPS:
-        sys.exit(__doc__)
-    command = [os.path.abspath(part) if os.path.exists(part) else part for part in sys.argv[3:]]
-    with tempfile.TemporaryDirectory(prefix="qv-store-") as folder:
-        workdir = folder
-        GROUPS[sys.argv[1]]()
-    for failure in failures:
-        print("FAILED", failure)
-    print(f"{sys.argv[1]}: {'failed' if failures else 'passed'}")
-    sys.exit(1 if failures else 0)
-
-
 if __name__ == "__main__":
-    main()
+    driver.main(__doc__, GROUPS, "qv-store-")
