@@ -5,13 +5,10 @@
 #include <utility>
 
 namespace {
+
 std::atomic<std::int64_t> writeLimit{-1};
-}  // namespace
 
-void SetWriteLimitForTesting(std::int64_t bytes) {
-    writeLimit.store(bytes < 0 ? -1 : bytes);
-}
-
+// How much of a write of size bytes the test limit lets through.
 std::size_t ClampToWriteLimit(std::size_t size, bool* limited) {
     *limited = false;
     // Several threads may write at once (the file engine's workers), so the remainder is taken
@@ -29,6 +26,18 @@ std::size_t ClampToWriteLimit(std::size_t size, bool* limited) {
             *limited = allowed < size;
             return allowed;
         }
+    }
+}
+
+}  // namespace
+
+void SetWriteLimitForTesting(std::int64_t bytes) {
+    writeLimit.store(bytes < 0 ? -1 : bytes);
+}
+
+void SetCause(int* cause, int value) {
+    if (cause != nullptr) {
+        *cause = value;
     }
 }
 
@@ -59,6 +68,87 @@ bool CFile::IsOpen() const {
 bool CFile::Fail(int cause) {
     cause_ = cause;
     return false;
+}
+
+std::int64_t CFile::Read(void* buffer, std::size_t size) {
+    if (!IsOpen()) {
+        Fail(kFileCauseInvalidFile);
+        return -1;
+    }
+    int cause = kFileCauseNone;
+    std::int64_t n = ReadSome(-1, buffer, size, &cause);
+    if (n < 0) {
+        Fail(cause);
+    }
+    return n;
+}
+
+bool CFile::WriteAll(std::int64_t offset, const void* data, std::size_t size, int* cause) const {
+    bool limited = false;
+    size = ClampToWriteLimit(size, &limited);
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        std::int64_t n = WriteSome(offset, bytes, size, cause);
+        if (n < 0) {
+            return false;
+        }
+        bytes += n;
+        if (offset >= 0) {
+            offset += n;
+        }
+        size -= static_cast<std::size_t>(n);
+    }
+    if (limited) {
+        *cause = kFileCauseDiskFull;
+        return false;
+    }
+    return true;
+}
+
+bool CFile::Write(const void* data, std::size_t size) {
+    if (!IsOpen()) {
+        return Fail(kFileCauseInvalidFile);
+    }
+    int cause = kFileCauseNone;
+    return WriteAll(-1, data, size, &cause) || Fail(cause);
+}
+
+std::int64_t CFile::ReadAtOffset(std::int64_t offset, void* buffer, std::size_t size,
+                                 int* cause) const {
+    if (!IsOpen() || offset < 0) {
+        SetCause(cause, IsOpen() ? kFileCauseBadSeek : kFileCauseInvalidFile);
+        return -1;
+    }
+    char* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        int why = kFileCauseNone;
+        std::int64_t n =
+            ReadSome(offset + static_cast<std::int64_t>(done), out + done, size - done, &why);
+        if (n < 0) {
+            SetCause(cause, why);
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+bool CFile::WriteAtOffset(std::int64_t offset, const void* data, std::size_t size,
+                          int* cause) const {
+    if (!IsOpen() || offset < 0) {
+        SetCause(cause, IsOpen() ? kFileCauseBadSeek : kFileCauseInvalidFile);
+        return false;
+    }
+    int why = kFileCauseNone;
+    if (!WriteAll(offset, data, size, &why)) {
+        SetCause(cause, why);
+        return false;
+    }
+    return true;
 }
 
 std::int64_t CFile::ReadAt(std::int64_t offset, void* buffer, std::size_t size) {

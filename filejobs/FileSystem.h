@@ -1,6 +1,7 @@
 // Files as the program uses them: exclusive opening, the file-error cause codes of its
-// messages, unique temporary files and atomic replacement. One implementation per platform
-// (FileSystem_win.cpp, FileSystem_posix.cpp).
+// messages, unique temporary files and atomic replacement. The system calls are made by one
+// file per platform (FileSystem_win.cpp, FileSystem_posix.cpp); FileSystem.cpp holds what is
+// the same on both.
 #pragma once
 
 #include <cstddef>
@@ -73,6 +74,15 @@ public:
 
 private:
     bool Fail(int cause);
+    // Writes all size bytes at offset (at the current position when offset is negative), as far
+    // as the test limit lets them through; false with the cause.
+    bool WriteAll(std::int64_t offset, const void* data, std::size_t size, int* cause) const;
+    // One read or write of the platform at offset, or at the current position when offset is
+    // negative: the count (0 at the end of the file), or -1 with the cause. Implemented by each
+    // platform file.
+    std::int64_t ReadSome(std::int64_t offset, void* buffer, std::size_t size, int* cause) const;
+    std::int64_t WriteSome(std::int64_t offset, const void* data, std::size_t size,
+                           int* cause) const;
     std::intptr_t handle_ = -1;
     std::string path_;
     int cause_ = kFileCauseNone;
@@ -122,5 +132,5 @@ int FileCauseFromPlatformError(int error);
 // disk. A negative value turns the limit off.
 void SetWriteLimitForTesting(std::int64_t bytes);
 
-// For the platform files: how much of a write of size bytes the test limit lets through.
-std::size_t ClampToWriteLimit(std::size_t size, bool* limited);
+// For the platform files: *cause = value, unless cause is null.
+void SetCause(int* cause, int value);

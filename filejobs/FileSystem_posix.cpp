@@ -19,12 +19,6 @@ int FdOf(std::intptr_t handle) {
     return static_cast<int>(handle);
 }
 
-void SetCause(int* cause, int value) {
-    if (cause != nullptr) {
-        *cause = value;
-    }
-}
-
 // Syncs a folder so that a rename inside it survives a power failure.
 void SyncFolder(const std::string& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -134,42 +128,34 @@ void CFile::Close() {
     }
 }
 
-std::int64_t CFile::Read(void* buffer, std::size_t size) {
-    if (!IsOpen()) {
-        Fail(kFileCauseInvalidFile);
-        return -1;
-    }
+std::int64_t CFile::ReadSome(std::int64_t offset, void* buffer, std::size_t size,
+                             int* cause) const {
     for (;;) {
-        ssize_t n = ::read(FdOf(handle_), buffer, size);
+        ssize_t n = offset < 0 ? ::read(FdOf(handle_), buffer, size)
+                               : ::pread(FdOf(handle_), buffer, size, static_cast<off_t>(offset));
         if (n >= 0) {
             return n;
         }
         if (errno != EINTR) {
-            Fail(FileCauseFromPlatformError(errno));
+            *cause = FileCauseFromPlatformError(errno);
             return -1;
         }
     }
 }
 
-bool CFile::Write(const void* data, std::size_t size) {
-    if (!IsOpen()) {
-        return Fail(kFileCauseInvalidFile);
-    }
-    bool limited = false;
-    size = ClampToWriteLimit(size, &limited);
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::write(FdOf(handle_), bytes, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return Fail(FileCauseFromPlatformError(errno));
+std::int64_t CFile::WriteSome(std::int64_t offset, const void* data, std::size_t size,
+                              int* cause) const {
+    for (;;) {
+        ssize_t n = offset < 0 ? ::write(FdOf(handle_), data, size)
+                               : ::pwrite(FdOf(handle_), data, size, static_cast<off_t>(offset));
+        if (n >= 0) {
+            return n;
         }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
+        if (errno != EINTR) {
+            *cause = FileCauseFromPlatformError(errno);
+            return -1;
+        }
     }
-    return limited ? Fail(kFileCauseDiskFull) : true;
 }
 
 bool CFile::Seek(std::int64_t offset) {
@@ -207,61 +193,6 @@ bool CFile::FlushToDisk() {
     }
     if (::fsync(FdOf(handle_)) != 0) {
         return Fail(FileCauseFromPlatformError(errno));
-    }
-    return true;
-}
-
-std::int64_t CFile::ReadAtOffset(std::int64_t offset, void* buffer, std::size_t size,
-                                 int* cause) const {
-    if (!IsOpen() || offset < 0) {
-        SetCause(cause, IsOpen() ? kFileCauseBadSeek : kFileCauseInvalidFile);
-        return -1;
-    }
-    char* out = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::pread(FdOf(handle_), out + done, size - done,
-                            static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            SetCause(cause, FileCauseFromPlatformError(errno));
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::int64_t>(done);
-}
-
-bool CFile::WriteAtOffset(std::int64_t offset, const void* data, std::size_t size,
-                          int* cause) const {
-    if (!IsOpen() || offset < 0) {
-        SetCause(cause, IsOpen() ? kFileCauseBadSeek : kFileCauseInvalidFile);
-        return false;
-    }
-    bool limited = false;
-    size = ClampToWriteLimit(size, &limited);
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::pwrite(FdOf(handle_), bytes, size, static_cast<off_t>(offset));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            SetCause(cause, FileCauseFromPlatformError(errno));
-            return false;
-        }
-        bytes += n;
-        offset += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    if (limited) {
-        SetCause(cause, kFileCauseDiskFull);
-        return false;
     }
     return true;
 }

@@ -11,12 +11,6 @@ HANDLE HandleOf(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
-void SetCause(int* cause, int value) {
-    if (cause != nullptr) {
-        *cause = value;
-    }
-}
-
 int LastCause() {
     return FileCauseFromPlatformError(static_cast<int>(::GetLastError()));
 }
@@ -109,39 +103,6 @@ void CFile::Close() {
     }
 }
 
-std::int64_t CFile::Read(void* buffer, std::size_t size) {
-    if (!IsOpen()) {
-        Fail(kFileCauseInvalidFile);
-        return -1;
-    }
-    DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-    DWORD read = 0;
-    if (!::ReadFile(HandleOf(handle_), buffer, chunk, &read, nullptr)) {
-        Fail(LastCause());
-        return -1;
-    }
-    return read;
-}
-
-bool CFile::Write(const void* data, std::size_t size) {
-    if (!IsOpen()) {
-        return Fail(kFileCauseInvalidFile);
-    }
-    bool limited = false;
-    size = ClampToWriteLimit(size, &limited);
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-        DWORD written = 0;
-        if (!::WriteFile(HandleOf(handle_), bytes, chunk, &written, nullptr)) {
-            return Fail(LastCause());
-        }
-        bytes += written;
-        size -= written;
-    }
-    return limited ? Fail(kFileCauseDiskFull) : true;
-}
-
 bool CFile::Seek(std::int64_t offset) {
     if (!IsOpen()) {
         return Fail(kFileCauseInvalidFile);
@@ -196,60 +157,33 @@ OVERLAPPED OverlappedAt(std::int64_t offset) {
 
 // On a handle opened for synchronous I/O, ReadFile and WriteFile with an OVERLAPPED offset are
 // positional and the system serialises them per handle, so threads may share the handle.
-std::int64_t CFile::ReadAtOffset(std::int64_t offset, void* buffer, std::size_t size,
-                                 int* cause) const {
-    if (!IsOpen() || offset < 0) {
-        SetCause(cause, IsOpen() ? kFileCauseBadSeek : kFileCauseInvalidFile);
+std::int64_t CFile::ReadSome(std::int64_t offset, void* buffer, std::size_t size,
+                             int* cause) const {
+    DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    OVERLAPPED at = OverlappedAt(offset);
+    DWORD read = 0;
+    if (!::ReadFile(HandleOf(handle_), buffer, chunk, &read, offset < 0 ? nullptr : &at)) {
+        DWORD error = ::GetLastError();
+        // A positional read at the end fails where a plain one reads nothing.
+        if (offset >= 0 && error == ERROR_HANDLE_EOF) {
+            return 0;
+        }
+        *cause = FileCauseFromPlatformError(static_cast<int>(error));
         return -1;
     }
-    char* out = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        DWORD chunk = size - done > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size - done);
-        OVERLAPPED at = OverlappedAt(offset + static_cast<std::int64_t>(done));
-        DWORD read = 0;
-        if (!::ReadFile(HandleOf(handle_), out + done, chunk, &read, &at)) {
-            DWORD error = ::GetLastError();
-            if (error == ERROR_HANDLE_EOF) {
-                break;
-            }
-            SetCause(cause, FileCauseFromPlatformError(static_cast<int>(error)));
-            return -1;
-        }
-        if (read == 0) {
-            break;
-        }
-        done += read;
-    }
-    return static_cast<std::int64_t>(done);
+    return read;
 }
 
-bool CFile::WriteAtOffset(std::int64_t offset, const void* data, std::size_t size,
-                          int* cause) const {
-    if (!IsOpen() || offset < 0) {
-        SetCause(cause, IsOpen() ? kFileCauseBadSeek : kFileCauseInvalidFile);
-        return false;
+std::int64_t CFile::WriteSome(std::int64_t offset, const void* data, std::size_t size,
+                              int* cause) const {
+    DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    OVERLAPPED at = OverlappedAt(offset);
+    DWORD written = 0;
+    if (!::WriteFile(HandleOf(handle_), data, chunk, &written, offset < 0 ? nullptr : &at)) {
+        *cause = LastCause();
+        return -1;
     }
-    bool limited = false;
-    size = ClampToWriteLimit(size, &limited);
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-        OVERLAPPED at = OverlappedAt(offset);
-        DWORD written = 0;
-        if (!::WriteFile(HandleOf(handle_), bytes, chunk, &written, &at)) {
-            SetCause(cause, LastCause());
-            return false;
-        }
-        bytes += written;
-        offset += written;
-        size -= written;
-    }
-    if (limited) {
-        SetCause(cause, kFileCauseDiskFull);
-        return false;
-    }
-    return true;
+    return written;
 }
 
 void SetPermissionsLike(const std::string&, const std::string&) {}
