@@ -1,21 +1,11 @@
 // Fuzz target: the lenient Base64 decoding of encrypted bodies, and encoding round trips.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "cipher/Base64.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
-
-// A broken promise of the code under test: say which, then crash for the fuzzer.
-#define REQUIRE(condition)                                                             \
-    do {                                                                               \
-        if (!(condition)) {                                                            \
-            std::fprintf(stderr, "%s:%d: %s fails\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                              \
-        }                                                                              \
-    } while (false)
 
 bool InAlphabet(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||

@@ -4,17 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "cipher/Report.h"
+#include "fuzz/FuzzSupport.h"
 #include "store/Settings.h"
-
-namespace {
-
-class CSilentReporter : public CReporter {
-public:
-    void ShowMessage(const std::string&, const std::string&, const std::string&, int) override {}
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static CSilentReporter silent;

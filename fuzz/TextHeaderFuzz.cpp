@@ -1,31 +1,15 @@
 // Fuzz target: parsing an encrypted text's header, with and without the clean-up of pasted
 // text, then decrypting it with a fixed password.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "cipher/Report.h"
 #include "cipher/TextFormat.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
 // The password the corpus texts were made with, so that valid inputs reach the decryption.
 const char kPassword[] = "fuzz password";
-
-class CSilentReporter : public CReporter {
-public:
-    void ShowMessage(const std::string&, const std::string&, const std::string&, int) override {}
-};
-
-// A broken promise of the code under test: say which, then crash for the fuzzer.
-#define REQUIRE(condition)                                                             \
-    do {                                                                               \
-        if (!(condition)) {                                                            \
-            std::fprintf(stderr, "%s:%d: %s fails\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                              \
-        }                                                                              \
-    } while (false)
 
 bool IsCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
