@@ -439,24 +439,17 @@ bool PrepareFileJob(const std::string& sourcePath, const std::string& targetPath
         outcome = why;
         return false;
     };
-    if (sourcePath != targetPath) {
-        if (!source.Open(sourcePath, CFile::Mode::Read, true)) {
-            return fail(Outcome(JobOutcome::IoError, source.Cause()),
-                        OpenErrorText(sourcePath, source.Cause()));
-        }
-        int cause = kFileCauseNone;
-        if (!TargetCanBeWritten(targetPath, &cause)) {
-            return fail(Outcome(JobOutcome::IoError, cause), OpenErrorText(targetPath, cause));
-        }
-    } else {
-        if (!source.Open(sourcePath, CFile::Mode::ReadWrite, true)) {
-            return fail(Outcome(JobOutcome::IoError, source.Cause()),
-                        OpenErrorText(sourcePath, source.Cause()));
-        }
-        int cause = kFileCauseNone;
-        if (!FolderTakesNewFiles(targetPath, &cause)) {
-            return fail(Outcome(JobOutcome::IoError, cause), OpenErrorText(targetPath, cause));
-        }
+    // In place the source is the target: opening it for writing stands for the target's check,
+    // and only its folder is left to check.
+    bool inPlace = sourcePath == targetPath;
+    if (!source.Open(sourcePath, inPlace ? CFile::Mode::ReadWrite : CFile::Mode::Read, true)) {
+        return fail(Outcome(JobOutcome::IoError, source.Cause()),
+                    OpenErrorText(sourcePath, source.Cause()));
+    }
+    int cause = kFileCauseNone;
+    if (!(inPlace ? FolderTakesNewFiles(targetPath, &cause)
+                  : TargetCanBeWritten(targetPath, &cause))) {
+        return fail(Outcome(JobOutcome::IoError, cause), OpenErrorText(targetPath, cause));
     }
     std::int64_t size = source.Size();
     if (size < 0) {
