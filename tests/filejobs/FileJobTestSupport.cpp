@@ -81,24 +81,42 @@ CJobResult RunPreparedJob(CFileJob& job, bool decrypt, const CJobSetup& setup, i
     return decrypt ? RunDecryptionJob(job, control) : RunEncryptionJob(job, control);
 }
 
-CJobRun EncryptFileForTest(const std::string& source, const std::string& target,
-                           const std::string& password, int passes, bool withCheck,
-                           const CJobSetup& setup) {
-    CJobRun run;
-    CFileJob job;
+namespace {
+
+// The job's files, opened as the window opens them; false with the outcome in run.prepared.
+bool OpenJobFiles(const std::string& source, const std::string& target, CFileJob& job,
+                  CJobRun& run) {
     job.sourcePath = source;
     job.targetPath = target;
     CJobResult prepared;
     if (!PrepareFileJob(source, target, job.source, kMaxJobFileSize, &prepared)) {
         run.prepared = prepared.outcome;
+        return false;
+    }
+    return true;
+}
+
+// Runs a job whose key is prepared, keeping its key and IV in run.
+void RunJob(CFileJob& job, bool decrypt, const CJobSetup& setup, CJobRun& run) {
+    run.keyHex = job.keyHex;
+    run.ivHex = job.ivHex;
+    run.ran = true;
+    run.result = RunPreparedJob(job, decrypt, setup, &run.finishes);
+}
+
+}  // namespace
+
+CJobRun EncryptFileForTest(const std::string& source, const std::string& target,
+                           const std::string& password, int passes, bool withCheck,
+                           const CJobSetup& setup) {
+    CJobRun run;
+    CFileJob job;
+    if (!OpenJobFiles(source, target, job, run)) {
         return run;
     }
     PrepareEncryptionJob(job, password, passes, withCheck);
     run.headerFields = job.header;
-    run.keyHex = job.keyHex;
-    run.ivHex = job.ivHex;
-    run.ran = true;
-    run.result = RunPreparedJob(job, false, setup, &run.finishes);
+    RunJob(job, false, setup, run);
     return run;
 }
 
@@ -106,21 +124,14 @@ CJobRun DecryptFileForTest(const std::string& source, const std::string& target,
                            const std::string& password, const CJobSetup& setup) {
     CJobRun run;
     CFileJob job;
-    job.sourcePath = source;
-    job.targetPath = target;
-    CJobResult prepared;
-    if (!PrepareFileJob(source, target, job.source, kMaxJobFileSize, &prepared)) {
-        run.prepared = prepared.outcome;
+    if (!OpenJobFiles(source, target, job, run)) {
         return run;
     }
     run.prepared = PrepareDecryptionJob(job, password);
     if (run.prepared != JobOutcome::Ok) {
         return run;
     }
-    run.keyHex = job.keyHex;
-    run.ivHex = job.ivHex;
-    run.ran = true;
-    run.result = RunPreparedJob(job, true, setup, &run.finishes);
+    RunJob(job, true, setup, run);
     return run;
 }
 
