@@ -510,16 +510,7 @@ bool CMainWindow::OnNotify(NMHDR* header, LRESULT& result) {
         RECT client;
         GetClientRect(toolbar, &client);
         RECT line = {client.left, client.bottom - 4, client.right + 1, client.bottom - 2};
-        HBRUSH shadow = GetSysColorBrush(COLOR_BTNSHADOW);
-        HBRUSH highlight = GetSysColorBrush(COLOR_BTNHIGHLIGHT);
-        RECT top = {line.left, line.top, line.right - 1, line.top + 1};
-        RECT left = {line.left, line.top, line.left + 1, line.bottom - 1};
-        RECT bottom = {line.left, line.bottom - 1, line.right, line.bottom};
-        RECT right = {line.right - 1, line.top, line.right, line.bottom};
-        FillRect(draw->hdc, &top, shadow);
-        FillRect(draw->hdc, &left, shadow);
-        FillRect(draw->hdc, &bottom, highlight);
-        FillRect(draw->hdc, &right, highlight);
+        DrawSunkenFrame(draw->hdc, line);
     }
     result = CDRF_DODEFAULT;
     return true;

@@ -135,18 +135,21 @@ void CSplitterBar::Paint() {
     RECT client;
     GetClientRect(hwnd_, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    // A 3D rectangle: shadow on top and left, highlight on bottom and right.
+    DrawSunkenFrame(dc, client);
+    EndPaint(hwnd_, &paint);
+}
+
+void DrawSunkenFrame(HDC dc, const RECT& rect) {
     HBRUSH shadow = GetSysColorBrush(COLOR_BTNSHADOW);
     HBRUSH highlight = GetSysColorBrush(COLOR_BTNHIGHLIGHT);
-    RECT top = {client.left, client.top, client.right - 1, client.top + 1};
-    RECT left = {client.left, client.top, client.left + 1, client.bottom - 1};
-    RECT bottom = {client.left, client.bottom - 1, client.right, client.bottom};
-    RECT right = {client.right - 1, client.top, client.right, client.bottom};
+    RECT top = {rect.left, rect.top, rect.right - 1, rect.top + 1};
+    RECT left = {rect.left, rect.top, rect.left + 1, rect.bottom - 1};
+    RECT bottom = {rect.left, rect.bottom - 1, rect.right, rect.bottom};
+    RECT right = {rect.right - 1, rect.top, rect.right, rect.bottom};
     FillRect(dc, &top, shadow);
     FillRect(dc, &left, shadow);
     FillRect(dc, &bottom, highlight);
     FillRect(dc, &right, highlight);
-    EndPaint(hwnd_, &paint);
 }
 
 void CSplitterBar::ToggleTracker() {

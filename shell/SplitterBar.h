@@ -44,3 +44,7 @@ private:
 
 // x brought into [minX, maxX] (minX wins when the limits cross).
 int ClampToLimits(int x, int minX, int maxX);
+
+// A one-pixel 3D frame around rect: shadow on top and left, highlight on bottom and right. The
+// bar's face, and the etched line under the main window's toolbar.
+void DrawSunkenFrame(HDC dc, const RECT& rect);
